@@ -1,0 +1,105 @@
+#include "core/DirectorScript.h"
+
+#include <array>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace game {
+
+namespace {
+struct MusicBand {
+    int first;   // lowest playStage of the band
+    int last;    // highest playStage of the band
+    bool* flag;  // set while this band's track was started last
+};
+// Band k plays audio source k - 1. The first band also takes the menu and
+// any value below it.
+const std::array<MusicBand, 5> kBands{{
+    {std::numeric_limits<int>::min(), 20, &DirectorScript::bgm1On},
+    {21, 40, &DirectorScript::bgm2On},
+    {41, 60, &DirectorScript::bgm3On},
+    {61, 80, &DirectorScript::bgm4On},
+    {81, 100, &DirectorScript::bgm5On},
+}};
+
+engine::Vec2 pointerInWorld() { return engine::Engine::current().pointerWorld(); }
+}  // namespace
+
+void DirectorScript::start() {
+    engine().makePersistent(gameObject());
+    audioSources = gameObject().getComponents<engine::AudioSource>();
+    auto& store = engine().store();
+    clearStage = store.getInt(kClearStageKey);
+    // A new player starts with the initial lives, not with none.
+    unitCount = store.hasKey(kUnitCountKey) ? store.getInt(kUnitCountKey) : kStartingLives;
+}
+
+void DirectorScript::music() {
+    for (std::size_t band = 0; band < kBands.size(); ++band) {
+        const MusicBand& b = kBands[band];
+        if (playStage < b.first || playStage > b.last || *b.flag) continue;
+        for (std::size_t i = 0; i < kBands.size(); ++i) {
+            if (i == band) audioSources[i]->play();
+            else audioSources[i]->stop();
+        }
+        for (const MusicBand& other : kBands) *other.flag = false;
+        *b.flag = true;
+    }
+}
+
+void DirectorScript::update() {
+    music();
+    if (stageStatus == kClear) {
+        time += engine().deltaTime();
+        if (time >= kOverlayDelay) {
+            engine().loadScene("Clear", engine::LoadMode::Additive);
+            stageStatus = kClearPlay;
+            time = 0.0f;
+        }
+    }
+    if (stageStatus == kMiss) {
+        time += engine().deltaTime();
+        if (time >= kOverlayDelay) {
+            engine().loadScene("Miss", engine::LoadMode::Additive);
+            unitCount -= 1;
+            engine().store().setInt(kUnitCountKey, unitCount);
+            stageStatus = kMissPlay;
+            time = 0.0f;
+        }
+    }
+}
+
+void DirectorScript::Button() { audioSources[kClickSource]->play(); }
+
+void DirectorScript::mouseDown() {
+    mouseDownPos = pointerInWorld();
+    mouseUpFlag = false;
+}
+
+void DirectorScript::mouseDrag() {
+    mouseDragPos = pointerInWorld();
+    mouseDragFlag = true;
+}
+
+void DirectorScript::mouseUp() {
+    mouseUpPos = pointerInWorld();
+    mouseDragFlag = false;
+    mouseUpFlag = true;
+}
+
+void DirectorScript::resetStatics() {
+    language = PULLSHOT_LANGUAGE;
+    testFlag = PULLSHOT_TEST_FLAG;
+    mouseDownPos = mouseDragPos = mouseUpPos = {};
+    mouseDragFlag = mouseUpFlag = false;
+    stageStatus.clear();
+    audioSources.clear();
+    unitCount = kStartingLives;
+    playStage = 0;
+    clearStage = 0;
+    bgm1On = bgm2On = bgm3On = bgm4On = bgm5On = false;
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+// The spine of the game: the shared state of the whole run, the music by
+// stage band, and the half-second road from "clear"/"miss" to the overlays.
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/math/Vec.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace game {
+
+// Stage statuses, compared by value.
+inline constexpr const char* kStandBy = "standBy";
+inline constexpr const char* kPlay = "play";
+inline constexpr const char* kMiss = "miss";
+inline constexpr const char* kMissPlay = "missPlay";
+inline constexpr const char* kClear = "clear";
+inline constexpr const char* kClearPlay = "clearPlay";
+inline constexpr const char* kMenu = "menu";
+
+// Keys of the two stored values.
+inline constexpr const char* kClearStageKey = "clearStage";
+inline constexpr const char* kUnitCountKey = "unitCount";
+
+inline constexpr int kStartingLives = 3;       // lives of a new player
+inline constexpr float kOverlayDelay = 0.5f;   // seconds from clear/miss to its overlay
+inline constexpr int kClickSource = 5;         // director's audio source of the button click
+
+class DirectorScript final : public engine::Behaviour {
+public:
+    // --- Shared state of the run. Build settings first.
+    inline static std::string language = PULLSHOT_LANGUAGE;  // "english" or "japanese"
+    inline static bool testFlag = PULLSHOT_TEST_FLAG;         // ads use the network's sample units
+    // The pointer gesture, world units.
+    inline static engine::Vec2 mouseDownPos{};
+    inline static engine::Vec2 mouseDragPos{};
+    inline static engine::Vec2 mouseUpPos{};
+    inline static bool mouseDragFlag = false;
+    inline static bool mouseUpFlag = false;
+    inline static std::string stageStatus;  // "" until the first stage or the menu button
+    // The director object's audio sources: 0-4 music tracks, 5 the click.
+    inline static std::vector<engine::AudioSource*> audioSources;
+    inline static int unitCount = kStartingLives;  // lives left; may be 0 or negative
+    inline static int playStage = 0;   // 1-60 on a stage, 0 in the menu, 61 at the ending
+    inline static int clearStage = 0;  // highest stage cleared
+    inline static bool bgm1On = false, bgm2On = false, bgm3On = false, bgm4On = false, bgm5On = false;
+
+    float time = 0.0f;  // seconds the current "clear" or "miss" has been seen
+
+    void start() override;
+    void update() override;
+
+    // Plays the click; every on-screen button calls it before its action.
+    static void Button();
+    // The gesture record; they use only the shared state.
+    static void mouseDown();
+    static void mouseDrag();
+    static void mouseUp();
+
+    // Back to the values of the static initialiser (tests and tools that
+    // run several games in one process).
+    static void resetStatics();
+
+private:
+    void music();
+};
+
+}  // namespace game

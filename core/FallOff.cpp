@@ -1,0 +1,31 @@
+#include "core/FallOff.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+void fallOffStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteRenderer& sprite,
+                 engine::TrailRenderer* trail, float& outTime, float dt) {
+    if (outTime > kFallOffEnd) {
+        outTime -= dt;
+        const engine::Vec3 s = o.localScale();
+        o.setLocalScale(engine::Vec2{s.x - kFallOffRate * dt, s.y - kFallOffRate * dt});
+        const engine::Vec3 p = o.position();
+        o.setPosition(engine::Vec2{p.x + kFallOffRate * dt, p.y - kFallOffRate * dt});
+        sprite.order = kFallenSortingOrder;
+        body.setDrag(kFallenDrag);
+        if (trail) trail->enabled = false;
+        o.layer = kFallenLayerIndex;
+    }
+    if (outTime < kFallOffEnd) outTime = 0.0f;
+}
+
+void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt) {
+    const engine::Vec3 p = shadow.position();
+    if (outTime > 0.0f && bodyY - p.y > 0.0f)
+        shadow.setPosition(engine::Vec2{p.x - kFallOffRate * dt, p.y + kFallOffRate * dt});
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// The half-second shrink-and-drift of a body that has left the stage area,
+// shared by the player and the enemies, and the counter-drift of their
+// shadows that lets the body be seen dropping away from its shadow.
+namespace engine {
+class GameObject;
+class RigidBody;
+class SpriteRenderer;
+class TrailRenderer;
+}  // namespace engine
+
+namespace game {
+
+inline constexpr float kFallOffTime = 0.5f;    // seconds the sequence lasts
+inline constexpr float kFallOffRate = 0.5f;    // scale lost and units drifted per second, each axis
+inline constexpr float kFallOffEnd = 0.01f;    // seconds left below which the sequence stops
+inline constexpr int kFallenSortingOrder = 2;  // drawn under the bodies still on the stage
+inline constexpr float kFallenDrag = 3.0f;     // linear drag of a fallen body, 1/s
+inline constexpr int kFallenLayerIndex = 9;    // physics layer of fallen bodies
+
+// One physics step of the sequence when outTime > kFallOffEnd: shrinks and
+// drifts the object (right and down) and marks it fallen. The trail, if
+// given, is switched off. Then ends the sequence once outTime < kFallOffEnd.
+void fallOffStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
+                 engine::TrailRenderer* trail, float& outTime, float dt);
+
+// Moves a shadow against its body's drift while the body falls off and the
+// shadow still lies below the body's recorded y.
+void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt);
+
+}  // namespace game

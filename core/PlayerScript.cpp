@@ -1,0 +1,87 @@
+#include "core/PlayerScript.h"
+
+#include "core/DirectorScript.h"
+#include "core/FallOff.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+using D = DirectorScript;
+
+void PlayerScript::start() {
+    rigid2d = gameObject().getComponent<engine::RigidBody>();
+    D::mouseDownPos = D::mouseDragPos = D::mouseUpPos = {};
+    D::mouseDragFlag = false;
+    D::mouseUpFlag = false;
+    D::stageStatus = kStandBy;
+    audioSources = gameObject().getComponents<engine::AudioSource>();
+    playerOnStage = true;
+    playerSpeed = kLaunchForcePerUnit;
+    maxSpeed = kPlayerMaxSpeed;
+    minSpeed = kRestSpeed;
+    sprite_ = gameObject().getComponent<engine::SpriteRenderer>();
+    trail_ = gameObject().getComponent<engine::TrailRenderer>();
+}
+
+void PlayerScript::capTo(float speed) { rigid2d->setVelocity(rigid2d->velocity().normalized() * speed); }
+
+void PlayerScript::fixedUpdate() {
+    engine::GameObject& o = gameObject();
+    // 1. Publish.
+    playerVelocity = rigid2d->velocity().length();
+    playerPos = o.position().xy();
+    playerScale = o.localScale().xy();
+
+    // 2. Launch.
+    const engine::Vec2 pull = D::mouseDownPos - D::mouseUpPos;
+    if (!D::mouseDragFlag && D::mouseUpFlag && playerVelocity == 0.0f && D::stageStatus == kStandBy &&
+        pull.length() >= kMinPull) {
+        audioSources[0]->play();
+        rigid2d->addForce(pull * playerSpeed);
+        D::stageStatus = kPlay;
+    }
+
+    // 3. Speed cap, 4. rest: both on the speed published above.
+    if (playerVelocity > maxSpeed) capTo(maxSpeed);
+    if (playerVelocity != 0.0f && playerVelocity < minSpeed && D::stageStatus == kPlay) {
+        rigid2d->setVelocity({0.0f, 0.0f});
+        D::stageStatus = kMiss;
+    }
+
+    // 5, 6. Fall-off.
+    fallOffStep(o, *rigid2d, *sprite_, trail_, playerOutTime, engine().deltaTime());
+}
+
+void PlayerScript::onTriggerExit(engine::GameObject& other) {
+    if (other.tag == "Stage") {
+        playerOutTime = kFallOffTime;
+        playerOnStage = false;
+    }
+}
+
+void PlayerScript::onTriggerEnter(engine::GameObject& other) {
+    if (other.tag == "Down") {
+        playerOutTime = kFallOffTime;
+        playerOnStage = false;
+    }
+}
+
+void PlayerScript::onCollisionEnter(engine::GameObject& other) {
+    if (other.tag == "Panel") audioSources[1]->play();
+    if (other.tag == "Bear") {
+        maxSpeed = kBearMaxSpeed;
+        capTo(kBearMaxSpeed);
+    }
+}
+
+void PlayerScript::resetStatics() {
+    playerPos = playerScale = {};
+    playerVelocity = playerSpeed = 0.0f;
+    playerOnStage = false;
+    playerOutTime = 0.0f;
+}
+
+}  // namespace game

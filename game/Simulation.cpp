@@ -1,0 +1,116 @@
+#include "game/Simulation.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "core/DirectorScript.h"
+#include "game/Game.h"
+
+namespace game {
+
+std::optional<int> stageNumber(const std::string& name) {
+    if (name.rfind("Stage", 0) != 0 || name.size() == 5 || name.size() > 8) return std::nullopt;
+    int n = 0;
+    for (std::size_t i = 5; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        n = n * 10 + (name[i] - '0');
+    }
+    if (name[5] == '0') return std::nullopt;
+    return n;
+}
+
+SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationOptions& opt) {
+    SimulationResult r;
+    const float dt = 1.0f / opt.frameRate;
+    const double t0 = e.time();
+    const std::uint64_t s0 = e.stepCount();
+    engine::Vec2 press{};
+    if (engine::GameObject* p = e.findWithTag("Player")) press = p->position().xy();
+    const double pressAt = std::max(0.0, static_cast<double>(shot.releaseAt) - kDragDuration);
+    bool pressed = false, released = false;
+    int moves = 0;
+    std::string last = DirectorScript::stageStatus;
+    const auto maxFrames = static_cast<std::uint64_t>(opt.maxSeconds * opt.frameRate) + 1;
+    for (std::uint64_t f = 0; f < maxFrames; ++f) {
+        // Events queued now are handled in the coming frame, at its end time.
+        const double t = e.time() - t0 + dt;
+        if (!pressed && t >= pressAt - 1e-6) {
+            e.pointerPress(press);
+            pressed = true;
+        }
+        if (pressed && !released) {
+            const double span = std::max(1e-6, static_cast<double>(shot.releaseAt) - pressAt);
+            const int due = static_cast<int>(std::min<double>(kDragMoves, (t - pressAt) / span * kDragMoves));
+            while (moves < due && moves < kDragMoves) {
+                ++moves;
+                e.pointerMove(press + shot.drag * (static_cast<float>(moves) / kDragMoves));
+            }
+        }
+        if (pressed && !released && t >= shot.releaseAt - 1e-6) {
+            e.pointerMove(press + shot.drag);
+            e.pointerRelease(press + shot.drag);
+            released = true;
+        }
+        e.frame(dt);
+        const std::string& s = DirectorScript::stageStatus;
+        if (s != last) {
+            if ((s == kClear || s == kMiss) && r.outcome.empty()) {
+                r.outcome = s;
+                r.decidedStep = e.stepCount() - s0;
+                r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
+            }
+            last = s;
+        }
+        if (s == kClearPlay || s == kMissPlay) break;
+    }
+    if (r.outcome.empty()) r.outcome = "timeout";
+    r.steps = e.stepCount() - s0;
+    r.stageStatus = DirectorScript::stageStatus;
+    r.clearStage = DirectorScript::clearStage;
+    r.unitCount = DirectorScript::unitCount;
+    return r;
+}
+
+SimulationResult simulate(const std::string& stage, const Shot& shot, const SimulationOptions& opt) {
+    resetStatics();
+    engine::EngineConfig cfg;
+    cfg.scenesDir = opt.scenesDir;
+    cfg.seed = opt.seed;
+    engine::Engine e(registry(), cfg);
+    SimulationResult r;
+    std::string err;
+    if (!boot(e, &err)) {
+        r.outcome = "error";
+        r.error = err;
+        return r;
+    }
+    const auto n = stageNumber(stage);
+    DirectorScript::playStage = n.value_or(0);
+    if (!e.loadSceneNow(stage, engine::LoadMode::Replace, &err)) {
+        r.outcome = "error";
+        r.error = err;
+        return r;
+    }
+    return playShot(e, shot, opt);
+}
+
+std::string formatResult(const SimulationResult& r) {
+    std::ostringstream o;
+    o << "outcome: " << r.outcome << "\n";
+    if (r.outcome == "error") {
+        o << "error: " << r.error << "\n";
+        return o.str();
+    }
+    if (r.outcome == "clear" || r.outcome == "miss") {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", r.decidedTime);
+        o << "decided: " << buf << " s after the stage started (step " << r.decidedStep << ")\n";
+    }
+    o << "steps: " << r.steps << "\n"
+      << "stageStatus: " << r.stageStatus << "\n"
+      << "clearStage: " << r.clearStage << "\n"
+      << "unitCount: " << r.unitCount << "\n";
+    return o.str();
+}
+
+}  // namespace game

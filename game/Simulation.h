@@ -1,0 +1,53 @@
+#pragma once
+// Plays one shot on a stage, headless and deterministic: the same engine,
+// scenes and behaviours as the game, driven by a scripted pointer.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/math/Vec.h"
+
+namespace game {
+
+struct Shot {
+    engine::Vec2 drag{};     // finger movement from press to release, world units; the player flies the other way
+    float releaseAt = 0.5f;  // seconds after the stage starts
+};
+
+inline constexpr float kDragDuration = 0.2f;  // seconds from the press to the release
+inline constexpr int kDragMoves = 5;          // drag events along the way
+
+struct SimulationOptions {
+    float frameRate = 50.0f;    // frames per second of the scripted run
+    float maxSeconds = 30.0f;   // give up when nothing is decided by then
+    std::uint64_t seed = 1;
+    std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
+};
+
+struct SimulationResult {
+    std::string outcome;         // "clear", "miss", "timeout" or "error"
+    std::string error;           // why, for "error"
+    std::uint64_t decidedStep = 0;  // physics steps after the stage started when clear/miss was set
+    double decidedTime = 0.0;    // the same in seconds
+    std::uint64_t steps = 0;     // physics steps run in the stage in all
+    std::string stageStatus;     // at the end
+    int clearStage = 0;
+    int unitCount = 0;
+};
+
+// Stage number of a scene name "Stage<N>", or nullopt.
+std::optional<int> stageNumber(const std::string& sceneName);
+
+// Drives one shot on a live engine that already shows the stage: press on
+// the player, drag, release, then runs until the overlay is up.
+SimulationResult playShot(engine::Engine& engine, const Shot& shot, const SimulationOptions& options);
+
+// A fresh engine: the first scene, the stage, the shot.
+SimulationResult simulate(const std::string& stage, const Shot& shot, const SimulationOptions& options = {});
+
+// The result as the simulate command prints it.
+std::string formatResult(const SimulationResult& r);
+
+}  // namespace game

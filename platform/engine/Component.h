@@ -1,0 +1,86 @@
+#pragma once
+// Components are what objects are made of: the engine's own (bodies,
+// colliders, renderers, audio, camera, pointer bindings) and the game's
+// behaviours. Each belongs to exactly one object for its whole life.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+struct TypeInfo;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *object_; }
+    Engine& engine() const;
+    // The registered type of this component (name, fields, handlers).
+    const TypeInfo& type() const { return *type_; }
+
+    // Engine components attach to the engine's subsystems here, after the
+    // whole object tree of a scene or template exists and its fields are set.
+    virtual void onAttach() {}
+    // Called before the object is freed; engine components detach here.
+    virtual void onDetach() {}
+    // Checks settings that depend on each other or on the object, once its
+    // components exist; returns "" or what is wrong.
+    virtual std::string validate() { return {}; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+};
+
+// The callbacks a behaviour may implement. The engine calls only the hooks
+// a class really overrides (found when the class is registered), so empty
+// hooks cost nothing per step.
+enum Hook : std::uint32_t {
+    kHookAwake = 1u << 0,
+    kHookStart = 1u << 1,
+    kHookUpdate = 1u << 2,
+    kHookFixedUpdate = 1u << 3,
+    kHookGui = 1u << 4,
+    kHookTriggerEnter = 1u << 5,
+    kHookTriggerExit = 1u << 6,
+    kHookCollisionEnter = 1u << 7,
+};
+
+class Behaviour : public Component {
+public:
+    // Once, when the object is created (scene load or spawn).
+    virtual void awake() {}
+    // Once, before the object's first frame or physics step.
+    virtual void start() {}
+    // Each rendered frame.
+    virtual void update() {}
+    // Each fixed physics step, before the physics engine steps.
+    virtual void fixedUpdate() {}
+    // Each GUI pass, after the frame's callbacks and delayed calls.
+    virtual void onGui() {}
+    // After the physics step in which the overlap or contact began or ended.
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+    virtual void onTriggerExit(GameObject& /*other*/) {}
+    virtual void onCollisionEnter(GameObject& /*other*/) {}
+
+    // Calls this behaviour's registered method `method` after `delay`
+    // seconds of game time. Dropped if the object is destroyed first.
+    void invoke(std::string_view method, float delay);
+
+    std::uint32_t hooks() const { return hooks_; }
+
+private:
+    friend class Engine;
+    std::uint32_t hooks_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace engine

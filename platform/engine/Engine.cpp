@@ -1,0 +1,609 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <iostream>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/null/NullAudio.h"
+#include "platform/input/PointerBinding.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+// Frame and step times are sums of the same float lengths; this absorbs
+// the rounding of frame lengths that are not multiples of the step.
+constexpr double kTimeEpsilon = 1e-6;
+
+bool invokeLater(const auto& a, const auto& b) {
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+}
+}  // namespace
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
+
+Engine::Engine(const Registry& registry, EngineConfig config)
+    : registry_(registry),
+      config_(std::move(config)),
+      scenes_(std::make_unique<SceneLibrary>(registry, config_.scenesDir, config_.extraSceneDirs)),
+      physics_(std::make_unique<PhysicsWorld>()),
+      random_(config_.seed),
+      screen_(config_.screen) {
+    if (config_.audio) {
+        audio_ = config_.audio;
+    } else {
+        ownedAudio_ = std::make_unique<NullAudio>();
+        audio_ = ownedAudio_.get();
+    }
+    if (config_.store) {
+        store_ = config_.store;
+    } else {
+        ownedStore_ = std::make_unique<MemoryStore>();
+        store_ = ownedStore_.get();
+    }
+    diagnostics_ = config_.diagnostics ? config_.diagnostics : &std::cerr;
+    objects_.reserve(256);
+    invokes_.reserve(64);
+    fixedList_.reserve(128);
+    updateList_.reserve(128);
+    guiList_.reserve(16);
+    pendingStart_.reserve(128);
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    Engine* prev = gCurrent;
+    gCurrent = this;
+    std::vector<GameObject*> all;
+    for (GameObject* o : objects_)
+        if (!o->parent()) collectSubtree(o, all);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) freeObject(*it);
+    gCurrent = prev == this ? nullptr : prev;
+}
+
+Engine& Engine::current() {
+    assert(gCurrent && "no engine is running");
+    return *gCurrent;
+}
+Engine* Engine::currentOrNull() { return gCurrent; }
+
+float Engine::deltaTime() const { return inFixed_ ? kFixedStep : frameDt_; }
+
+float Engine::interpolation() const {
+    const double f = (time_ - fixedTime_) / kFixedStep;
+    return static_cast<float>(std::clamp(f, 0.0, 1.0));
+}
+
+// --- Frame loop ------------------------------------------------------------
+
+void Engine::frame(float dt) {
+    gCurrent = this;
+    frameDt_ = std::clamp(dt, 0.0f, kMaxFrameTime);
+    time_ += frameDt_;
+    while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) fixedStep();
+
+    dispatching_ = true;
+    for (std::size_t i = 0; i < pointerQueue_.size(); ++i) {
+        dispatchPointer(pointerQueue_[i]);
+        afterPass();
+    }
+    pointerQueue_.clear();
+
+    runStarts();
+    if (hooksDirty_) rebuildHookLists();
+    for (std::size_t i = 0; i < updateList_.size(); ++i) {
+        Behaviour* b = updateList_[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
+    }
+    afterPass();
+
+    runInvokes();
+    afterPass();
+
+    if (hooksDirty_) rebuildHookLists();
+    for (std::size_t i = 0; i < guiList_.size(); ++i) {
+        Behaviour* b = guiList_[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
+    }
+    afterPass();
+    dispatching_ = false;
+    ++frames_;
+}
+
+void Engine::step() { frame(kFixedStep); }
+
+void Engine::fixedStep() {
+    inFixed_ = true;
+    dispatching_ = true;
+    fixedTime_ += kFixedStep;
+    ++steps_;
+    runStarts();
+    if (hooksDirty_) rebuildHookLists();
+    for (std::size_t i = 0; i < fixedList_.size(); ++i) {
+        Behaviour* b = fixedList_[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
+    }
+    physics_->step(kFixedStep);
+    deliverContacts();
+    inFixed_ = false;
+    afterPass();
+    dispatching_ = false;
+}
+
+void Engine::afterPass() {
+    flushDestroyed();
+    applyPendingLoad();
+}
+
+void Engine::runStarts() {
+    // Index loop: a start may create objects whose starts also run now.
+    for (std::size_t i = 0; i < pendingStart_.size();) {
+        Behaviour* b = pendingStart_[i];
+        if (b->gameObject().destroyPending() || !b->gameObject().activeInHierarchy()) {
+            ++i;
+            continue;
+        }
+        pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+        b->started_ = true;
+        if (b->hooks_ & kHookStart) b->start();
+    }
+}
+
+void Engine::rebuildHookLists() {
+    fixedList_.clear();
+    updateList_.clear();
+    guiList_.clear();
+    for (GameObject* o : objects_)
+        for (const auto& c : o->components()) {
+            if (!c->type().behaviour) continue;
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (b->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
+            if (b->hooks_ & kHookUpdate) updateList_.push_back(b);
+            if (b->hooks_ & kHookGui) guiList_.push_back(b);
+        }
+    hooksDirty_ = false;
+}
+
+void Engine::deliverContacts() {
+    const auto& events = physics_->events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ContactEvent e = events[i];
+        GameObject& a = e.a->gameObject();
+        GameObject& b = e.b->gameObject();
+        const std::uint32_t hook = e.kind == ContactKind::TriggerEnter  ? kHookTriggerEnter
+                                   : e.kind == ContactKind::TriggerExit ? kHookTriggerExit
+                                                                        : kHookCollisionEnter;
+        auto send = [&](GameObject& self, GameObject& other) {
+            // Components may be added by the callbacks; index, don't iterate.
+            for (std::size_t k = 0; k < self.components().size(); ++k) {
+                Component* c = self.components()[k].get();
+                if (!c->type().behaviour) continue;
+                auto* beh = static_cast<Behaviour*>(c);
+                if (!(beh->hooks_ & hook)) continue;
+                if (hook == kHookTriggerEnter) beh->onTriggerEnter(other);
+                else if (hook == kHookTriggerExit) beh->onTriggerExit(other);
+                else beh->onCollisionEnter(other);
+            }
+        };
+        send(a, b);
+        send(b, a);
+    }
+}
+
+void Engine::runInvokes() {
+    while (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) {
+        std::pop_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
+        const Invoke call = invokes_.back();
+        invokes_.pop_back();
+        if (isAlive(call.objectId) && !call.behaviour->gameObject().destroyPending()) call.method(call.behaviour);
+    }
+}
+
+void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
+    MethodFn fn = b.type().method(method);
+    if (!fn) {
+        *diagnostics_ << "invoke: " << b.type().name << " has no method \"" << method << "\"\n";
+        return;
+    }
+    const double base = inFixed_ ? fixedTime_ : time_;
+    invokes_.push_back({base + static_cast<double>(delay), invokeSeq_++, b.gameObject().id(), &b, fn});
+    std::push_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
+}
+
+// --- Objects -------------------------------------------------------------
+
+GameObject* Engine::find(std::string_view name) const {
+    for (GameObject* o : objects_)
+        if (o->name == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (GameObject* o : objects_)
+        if (o->tag == tag && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : objects_)
+        if (o->tag == tag && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+void Engine::destroy(GameObject& o) {
+    if (o.destroyPending_) return;
+    std::vector<GameObject*> sub;
+    collectSubtree(&o, sub);
+    for (GameObject* s : sub) s->destroyPending_ = true;
+    pendingDestroy_.push_back(&o);
+}
+
+void Engine::makePersistent(GameObject& o) {
+    GameObject* root = &o;
+    while (root->parent()) root = root->parent();
+    root->persistent_ = true;
+}
+
+void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (GameObject* c : o->children()) collectSubtree(c, out);
+}
+
+void Engine::flushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (GameObject* root : batch) {
+            if (!isAlive(root->id())) continue;
+            std::vector<GameObject*> sub;
+            collectSubtree(root, sub);
+            for (auto it = sub.rbegin(); it != sub.rend(); ++it) freeObject(*it);
+        }
+    }
+}
+
+void Engine::freeObject(GameObject* o) {
+    auto& comps = o->components_;
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
+    for (std::size_t i = 0; i < pressed_.size();) {
+        if (&pressed_[i]->gameObject() == o) {
+            pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
+            left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [o](Behaviour* b) { return &b->gameObject() == o; }),
+                        pendingStart_.end());
+    if (o->parent()) o->setParent(nullptr);
+    for (GameObject* c : o->children_) c->parent_ = nullptr;
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), o), objects_.end());
+    byId_.erase(o->id());
+    hooksDirty_ = true;
+    delete o;
+}
+
+GameObject& Engine::createObject(std::string name) {
+    auto* o = new GameObject(*this, nextId_++, std::move(name));
+    o->scene_ = nextSceneIndex_ - 1;
+    registerObjects({o});
+    return *o;
+}
+
+Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) {
+    const TypeInfo* info = registry_.find(typeName);
+    assert(info && "unregistered component type");
+    auto c = info->create();
+    c->object_ = &o;
+    c->type_ = info;
+    Component& ref = *c;
+    o.components_.push_back(std::move(c));
+    ref.onAttach();
+    if (info->behaviour) {
+        auto& b = static_cast<Behaviour&>(ref);
+        b.hooks_ = info->hooks;
+        if ((b.hooks_ & kHookAwake) && o.activeInHierarchy()) b.awake();
+        pendingStart_.push_back(&b);
+    }
+    hooksDirty_ = true;
+    return ref;
+}
+
+void Engine::registerObjects(const std::vector<GameObject*>& made) {
+    for (GameObject* o : made) {
+        objects_.push_back(o);
+        byId_[o->id()] = o;
+    }
+    hooksDirty_ = true;
+}
+
+GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneIndex, std::vector<GameObject*>& all,
+                          std::string* error, const std::string& path) {
+    auto* o = new GameObject(*this, nextId_++, d.name);
+    all.push_back(o);
+    descPaths_.push_back(d.path);
+    o->tag = d.tag;
+    o->layer = d.layer;
+    o->active_ = d.active;
+    o->scene_ = sceneIndex;
+    o->localPosition_ = d.position;
+    o->localRotation_ = d.rotation;
+    o->localScale_ = d.scale;
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    for (const ComponentDesc& cd : d.components) {
+        auto c = cd.type->create();
+        c->object_ = o;
+        c->type_ = cd.type;
+        if (cd.type->behaviour) static_cast<Behaviour*>(c.get())->hooks_ = cd.type->hooks;
+        o->components_.push_back(std::move(c));
+    }
+    FieldContext ctx;
+    ctx.templateExists = [this](std::string_view n) { return scenes_->hasTemplate(n); };
+    for (std::size_t i = 0; i < d.components.size(); ++i) {
+        const ComponentDesc& cd = d.components[i];
+        Component& c = *o->components_[i];
+        for (auto it = cd.fields.begin(); it != cd.fields.end(); ++it) {
+            const FieldSpec* spec = cd.type->field(it.key());
+            const std::string err = spec->set(c, it.value(), ctx);
+            if (!err.empty()) {
+                if (error) *error = cd.path + ": field \"" + it.key() + "\": expected " + spec->expected + ", " + err;
+                return nullptr;
+            }
+        }
+    }
+    for (const ObjectDesc& child : d.children)
+        if (!build(child, o, sceneIndex, all, error, path)) return nullptr;
+    return o;
+}
+
+bool Engine::buildAll(const std::vector<const ObjectDesc*>& roots, int sceneIndex, std::vector<GameObject*>& all,
+                      std::string* error) {
+    std::string err;
+    bool ok = true;
+    for (const ObjectDesc* d : roots)
+        if (!build(*d, nullptr, sceneIndex, all, &err, d->path)) {
+            ok = false;
+            break;
+        }
+    // Settings that depend on the whole object are checked before anything
+    // reaches the physics world, so a bad file changes nothing.
+    for (std::size_t i = 0; ok && i < all.size(); ++i)
+        for (const auto& c : all[i]->components()) {
+            const std::string v = c->validate();
+            if (!v.empty()) {
+                err = (i < descPaths_.size() ? descPaths_[i] : all[i]->name) + " > components " + c->type().name + ": " + v;
+                ok = false;
+                break;
+            }
+        }
+    descPaths_.clear();
+    if (!ok) {
+        for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
+        all.clear();
+        if (error) *error = err;
+    }
+    return ok;
+}
+
+bool Engine::instantiate(const std::vector<const ObjectDesc*>& roots, int sceneIndex, std::vector<GameObject*>* made,
+                         std::string* error) {
+    std::vector<GameObject*> all;
+    if (!buildAll(roots, sceneIndex, all, error)) return false;
+    registerObjects(all);
+    attach(all);
+    if (made) *made = all;
+    return true;
+}
+
+void Engine::attach(const std::vector<GameObject*>& made) {
+    for (GameObject* o : made)
+        for (const auto& c : o->components()) c->onAttach();
+    for (GameObject* o : made)
+        for (const auto& c : o->components()) {
+            if (!c->type().behaviour) continue;
+            auto* b = static_cast<Behaviour*>(c.get());
+            pendingStart_.push_back(b);
+        }
+    // Awake after the whole tree exists, so awake may find its objects.
+    for (GameObject* o : made)
+        for (std::size_t k = 0; k < o->components().size(); ++k) {
+            Component* c = o->components()[k].get();
+            if (!c->type().behaviour) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            if ((b->hooks_ & kHookAwake) && o->activeInHierarchy() && isAlive(o->id())) b->awake();
+        }
+}
+
+GameObject* Engine::spawn(const Prefab& prefab, Vec3 position, float rotation) {
+    try {
+        const ObjectDesc& d = scenes_->templateObject(prefab.name);
+        ObjectDesc copy = d;
+        copy.position = position;
+        copy.rotation = rotation;
+        std::vector<GameObject*> made;
+        std::string err;
+        if (!instantiate({&copy}, nextSceneIndex_ - 1, &made, &err)) {
+            *diagnostics_ << err << "\n";
+            return nullptr;
+        }
+        return made.front();
+    } catch (const SceneError& e) {
+        *diagnostics_ << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+// --- Scenes --------------------------------------------------------------
+
+void Engine::loadScene(std::string_view name, LoadMode mode) {
+    pendingLoads_.push_back({std::string(name), mode});
+    if (!dispatching_) applyPendingLoad();
+}
+
+bool Engine::isLoaded(std::string_view name) const {
+    return std::find(loadedScenes_.begin(), loadedScenes_.end(), name) != loadedScenes_.end();
+}
+
+void Engine::unloadNonPersistent() {
+    std::vector<GameObject*> doomed;
+    for (GameObject* o : objects_)
+        if (!o->parent() && !o->persistent()) collectSubtree(o, doomed);
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
+    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                         [this](GameObject* o) { return !isAlive(o->id()); }),
+                          pendingDestroy_.end());
+}
+
+bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* error) {
+    Engine* prev = gCurrent;
+    gCurrent = this;
+    std::string err;
+    bool ok = false;
+    try {
+        const SceneDesc& scene = scenes_->scene(name);
+        std::vector<const ObjectDesc*> roots;
+        for (const ObjectDesc& d : scene.objects) roots.push_back(&d);
+        // Build first, so a bad scene leaves the loaded ones untouched.
+        std::vector<GameObject*> all;
+        const int index = nextSceneIndex_;
+        if (buildAll(roots, index, all, &err)) {
+            ++nextSceneIndex_;
+            if (mode == LoadMode::Replace) {
+                unloadNonPersistent();
+                loadedScenes_.clear();
+            }
+            registerObjects(all);
+            attach(all);
+            loadedScenes_.push_back(std::string(name));
+            ok = true;
+        }
+    } catch (const SceneError& e) {
+        err = e.what();
+    }
+    if (!ok) {
+        lastError_ = err;
+        if (error) *error = err;
+    }
+    gCurrent = prev ? prev : this;
+    return ok;
+}
+
+void Engine::applyPendingLoad() {
+    while (!pendingLoads_.empty()) {
+        std::vector<PendingLoad> loads;
+        loads.swap(pendingLoads_);
+        for (const PendingLoad& l : loads) {
+            std::string err;
+            if (!loadSceneNow(l.name, l.mode, &err)) *diagnostics_ << "scene load failed: " << err << "\n";
+        }
+    }
+}
+
+// --- Pointer -------------------------------------------------------------
+
+Camera* Engine::mainCamera() const {
+    for (GameObject* o : objects_) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->main) return cam;
+    }
+    return nullptr;
+}
+
+Vec2 Engine::pointerWorld() const {
+    if (Camera* cam = mainCamera()) return cam->screenToWorld(pointerScreen_, screen_);
+    return pointerScreen_;
+}
+
+namespace {
+Vec2 toScreen(const Engine& e, Vec2 world) {
+    if (Camera* cam = e.mainCamera()) return cam->worldToScreen(world, e.screenSize());
+    return world;
+}
+}  // namespace
+
+void Engine::pointerPressScreen(Vec2 px) { pointerQueue_.push_back({PointerEvent::Press, px}); }
+void Engine::pointerMoveScreen(Vec2 px) { pointerQueue_.push_back({PointerEvent::Move, px}); }
+void Engine::pointerReleaseScreen(Vec2 px) { pointerQueue_.push_back({PointerEvent::Release, px}); }
+void Engine::pointerCancel() { pointerQueue_.push_back({PointerEvent::Cancel, pointerScreen_}); }
+void Engine::pointerPress(Vec2 w) { pointerPressScreen(toScreen(*this, w)); }
+void Engine::pointerMove(Vec2 w) { pointerMoveScreen(toScreen(*this, w)); }
+void Engine::pointerRelease(Vec2 w) { pointerReleaseScreen(toScreen(*this, w)); }
+
+void Engine::dispatchPointer(const PointerEvent& e) {
+    pointerScreen_ = e.pixel;
+    const Vec2 world = pointerWorld();
+    auto usable = [](PointerBinding* b) {
+        return b->gameObject().activeInHierarchy() && !b->gameObject().destroyPending();
+    };
+    switch (e.kind) {
+        case PointerEvent::Press: {
+            pressed_.clear();
+            left_.clear();
+            pointerHeld_ = true;
+            PointerBinding* top = nullptr;
+            std::vector<PointerBinding*> surfaces;
+            for (GameObject* o : objects_)
+                for (const auto& c : o->components()) {
+                    auto* b = dynamic_cast<PointerBinding*>(c.get());
+                    if (!b || !usable(b)) continue;
+                    if (b->surface) surfaces.push_back(b);
+                    else if (b->hit(world) && (!top || b->order >= top->order)) top = b;
+                }
+            if (top) pressed_.push_back(top);
+            for (PointerBinding* s : surfaces) pressed_.push_back(s);
+            left_.assign(pressed_.size(), false);
+            // Copy: a handler may free objects (through a scene load only
+            // after the pass, but keep this robust).
+            const std::vector<PointerBinding*> targets = pressed_;
+            for (PointerBinding* b : targets) b->call(b->press);
+            break;
+        }
+        case PointerEvent::Move: {
+            if (!pointerHeld_) break;
+            const std::vector<PointerBinding*> targets = pressed_;
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                PointerBinding* b = targets[i];
+                if (!b->surface && !left_[i] && !b->hit(world)) {
+                    left_[i] = true;
+                    b->call(b->leave);
+                }
+                b->call(b->drag);
+            }
+            break;
+        }
+        case PointerEvent::Release: {
+            pointerHeld_ = false;
+            const std::vector<PointerBinding*> targets = pressed_;
+            pressed_.clear();
+            left_.clear();
+            for (PointerBinding* b : targets) b->call(b->release);
+            break;
+        }
+        case PointerEvent::Cancel: {
+            pointerHeld_ = false;
+            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<bool> left = left_;
+            pressed_.clear();
+            left_.clear();
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                if (!targets[i]->surface && !left[i]) targets[i]->call(targets[i]->leave);
+            break;
+        }
+    }
+}
+
+}  // namespace engine

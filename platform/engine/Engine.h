@@ -1,0 +1,236 @@
+#pragma once
+// The engine: objects and their scenes, the frame loop with its fixed
+// physics steps, delayed calls, pointer dispatch, and the services the
+// behaviours reach (physics, audio, the key-value store, random numbers).
+//
+// One frame, in this order:
+//   zero or more fixed steps of kFixedStep seconds, each: starts that are
+//   due, physics-step callbacks, the Box2D step, the trigger and collision
+//   callbacks of that step, deferred destroys, a requested scene load;
+//   then pointer events, frame callbacks, due delayed calls, the GUI pass,
+//   each followed by deferred destroys and a requested scene load.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Registry.h"
+#include "platform/math/Vec.h"
+
+namespace engine {
+
+class AudioDevice;
+class Camera;
+class KeyValueStore;
+class PhysicsWorld;
+class PointerBinding;
+class SceneLibrary;
+struct ObjectDesc;
+
+constexpr float kFixedStep = 0.02f;       // seconds per physics step
+constexpr float kMaxFrameTime = 0.25f;    // longer frames are cut, so a stall cannot snowball
+constexpr Vec2 kDefaultScreen{630.0f, 1120.0f};  // headless view: 9:16, 80 px per unit
+
+enum class LoadMode { Replace, Additive };
+
+struct EngineConfig {
+    std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
+    // Further folders searched after scenesDir for scenes and templates
+    // (tests keep their fixture scenes beside the real ones this way).
+    std::vector<std::filesystem::path> extraSceneDirs;
+    std::uint64_t seed = 1;
+    Vec2 screen = kDefaultScreen;  // pixels of the view
+    KeyValueStore* store = nullptr;  // null: values kept in memory
+    AudioDevice* audio = nullptr;    // null: the null device
+    std::ostream* diagnostics = nullptr;  // null: standard error
+};
+
+class Engine {
+public:
+    Engine(const Registry& registry, EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose callbacks are running: static game code (shared
+    // state, button sounds) reaches the engine through it.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // --- Driving.
+    void frame(float dt);            // one rendered frame of dt seconds
+    void step();                     // one frame of exactly one physics step
+
+    // --- Time.
+    float deltaTime() const;         // step length inside a physics step, else the frame's
+    double time() const { return time_; }             // seconds of frames so far
+    double fixedTime() const { return fixedTime_; }   // seconds of physics steps so far
+    std::uint64_t stepCount() const { return steps_; }
+    std::uint64_t frameCount() const { return frames_; }
+    bool inFixedStep() const { return inFixed_; }
+    // Fraction of a step that the frame time is ahead of the last physics
+    // step, 0..1: for drawing bodies between their last two poses.
+    float interpolation() const;
+
+    // --- Scenes.
+    // Takes effect after the running callback returns.
+    void loadScene(std::string_view name, LoadMode mode = LoadMode::Replace);
+    // At once, outside callbacks. On a bad scene file returns false with the
+    // message in error and leaves the loaded scenes as they were.
+    bool loadSceneNow(std::string_view name, LoadMode mode, std::string* error = nullptr);
+    const std::vector<std::string>& loadedScenes() const { return loadedScenes_; }
+    bool isLoaded(std::string_view name) const;
+    SceneLibrary& scenes() { return *scenes_; }
+    // The last scene error, if a requested load failed.
+    const std::string& lastError() const { return lastError_; }
+
+    // --- Objects.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Deferred: the object and its children go at the end of the current
+    // step's or pass's callbacks.
+    void destroy(GameObject& object);
+    // The root of the object survives scene loads from now on.
+    void makePersistent(GameObject& object);
+    // A copy of a template object at a world position and angle.
+    GameObject* spawn(const Prefab& prefab, Vec3 position, float rotation);
+    bool isAlive(std::uint64_t id) const { return byId_.count(id) != 0; }
+    const std::vector<GameObject*>& objects() const { return objects_; }
+    // Builds an empty object (tests, tools).
+    GameObject& createObject(std::string name);
+    // Adds a registered component to a live object and attaches it at once
+    // (tests, tools); a behaviour is awoken and will start before its first
+    // frame or step.
+    Component& addComponentByName(GameObject& o, std::string_view typeName);
+    template <class T> T& addComponent(GameObject& o, std::string_view typeName);
+
+    // --- Delayed calls.
+    void invoke(Behaviour& behaviour, std::string_view method, float delay);
+    std::size_t pendingInvokes() const { return invokes_.size(); }
+
+    // --- Random numbers, uniform in [min, max].
+    float randomRange(float min, float max) { return random_.range(min, max); }
+    void seed(std::uint64_t s) { random_.reseed(s); }
+
+    // --- Pointer. Screen positions in pixels of the view; the world
+    // positions of headless input pass through the main camera too.
+    void pointerPressScreen(Vec2 pixel);
+    void pointerMoveScreen(Vec2 pixel);
+    void pointerReleaseScreen(Vec2 pixel);
+    void pointerCancel();            // a drag under way is dropped (focus lost)
+    void pointerPress(Vec2 world);
+    void pointerMove(Vec2 world);
+    void pointerRelease(Vec2 world);
+    Vec2 pointerScreen() const { return pointerScreen_; }
+    Vec2 pointerWorld() const;       // the pointer through the main camera
+    bool pointerDown() const { return pointerHeld_; }
+    Camera* mainCamera() const;
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 s) { screen_ = s; }
+
+    // --- Services.
+    const Registry& registry() const { return registry_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioDevice& audio() { return *audio_; }
+    KeyValueStore& store() { return *store_; }
+    std::ostream& diagnostics() { return *diagnostics_; }
+
+    // Builds objects from a description; used by scene loads and spawns.
+    // Returns the roots, or null with error set.
+    bool instantiate(const std::vector<const ObjectDesc*>& roots, int sceneIndex,
+                     std::vector<GameObject*>* made, std::string* error);
+
+private:
+    struct Invoke {
+        double due;
+        std::uint64_t seq;
+        std::uint64_t objectId;
+        Behaviour* behaviour;
+        MethodFn method;
+    };
+    struct PointerEvent {
+        enum Kind { Press, Move, Release, Cancel } kind;
+        Vec2 pixel;
+    };
+
+    void fixedStep();
+    void runStarts();
+    void rebuildHookLists();
+    void flushDestroyed();
+    void applyPendingLoad();
+    void afterPass();
+    void dispatchPointer(const PointerEvent& e);
+    void deliverContacts();
+    void runInvokes();
+    GameObject* build(const ObjectDesc& d, GameObject* parent, int sceneIndex,
+                      std::vector<GameObject*>& all, std::string* error, const std::string& path);
+    bool buildAll(const std::vector<const ObjectDesc*>& roots, int sceneIndex, std::vector<GameObject*>& all,
+                  std::string* error);
+    void attach(const std::vector<GameObject*>& made);
+    void registerObjects(const std::vector<GameObject*>& made);
+    void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    void unloadNonPersistent();
+    void freeObject(GameObject* o);
+
+    const Registry& registry_;
+    EngineConfig config_;
+    std::unique_ptr<SceneLibrary> scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioDevice> ownedAudio_;
+    std::unique_ptr<KeyValueStore> ownedStore_;
+    AudioDevice* audio_ = nullptr;
+    KeyValueStore* store_ = nullptr;
+    std::ostream* diagnostics_ = nullptr;
+    Random random_;
+
+    std::vector<GameObject*> objects_;  // in creation order; owned
+    std::unordered_map<std::uint64_t, GameObject*> byId_;
+    std::uint64_t nextId_ = 1;
+    std::vector<std::string> loadedScenes_;
+    int nextSceneIndex_ = 1;
+
+    // Behaviours by hook, in creation order; rebuilt when objects change.
+    bool hooksDirty_ = true;
+    std::vector<Behaviour*> fixedList_, updateList_, guiList_;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<GameObject*> pendingDestroy_;
+
+    struct PendingLoad {
+        std::string name;
+        LoadMode mode;
+    };
+    std::vector<PendingLoad> pendingLoads_;
+    std::string lastError_;
+
+    std::vector<Invoke> invokes_;
+    std::uint64_t invokeSeq_ = 0;
+
+    std::vector<PointerEvent> pointerQueue_;
+    std::vector<PointerBinding*> pressed_;     // bindings that took the press
+    std::vector<bool> left_;                   // each has seen the pointer leave
+    Vec2 pointerScreen_{};
+    bool pointerHeld_ = false;
+    Vec2 screen_ = kDefaultScreen;
+
+    double time_ = 0.0, fixedTime_ = 0.0;
+    float frameDt_ = 0.0f;
+    std::uint64_t steps_ = 0, frames_ = 0;
+    bool inFixed_ = false;
+    bool dispatching_ = false;
+    std::vector<std::string> descPaths_;  // file places of the objects being built
+};
+
+template <class T>
+T& Engine::addComponent(GameObject& o, std::string_view typeName) {
+    return static_cast<T&>(addComponentByName(o, typeName));
+}
+
+}  // namespace engine

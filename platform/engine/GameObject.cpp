@@ -1,0 +1,101 @@
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+Vec2 rotateBy(Vec2 v, float degrees) {
+    if (degrees == 0.0f) return v;
+    const float r = degrees / kDegreesPerRadian;
+    const float c = std::cos(r), s = std::sin(r);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+float safeDivide(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+}  // namespace
+
+GameObject::GameObject(Engine& engine, std::uint64_t id, std::string n)
+    : name(std::move(n)), engine_(&engine), id_(id) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    active_ = active;
+    touch();
+}
+
+void GameObject::setParent(GameObject* parent) {
+    if (parent_ == parent) return;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    touch();
+}
+
+void GameObject::touch() {
+    ++transformStamp_;
+    for (GameObject* c : children_) c->touch();
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+}
+void GameObject::setLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    touch();
+}
+void GameObject::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+}
+
+Vec2 GameObject::transformPoint(Vec2 local) const {
+    const Vec3 s = lossyScale();
+    const Vec3 p = position();
+    const Vec2 r = rotateBy({local.x * s.x, local.y * s.y}, rotation());
+    return {p.x + r.x, p.y + r.y};
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    const Vec2 xy = parent_->transformPoint(localPosition_.xy());
+    return {xy.x, xy.y, parent_->position().z + localPosition_.z};
+}
+
+float GameObject::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
+
+Vec3 GameObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    const Vec3 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+void GameObject::setPosition(Vec3 world) {
+    if (!parent_) {
+        setLocalPosition(world);
+        return;
+    }
+    const Vec3 pp = parent_->position();
+    const Vec3 ps = parent_->lossyScale();
+    const Vec2 d = rotateBy({world.x - pp.x, world.y - pp.y}, -parent_->rotation());
+    setLocalPosition({safeDivide(d.x, ps.x), safeDivide(d.y, ps.y), world.z - pp.z});
+}
+
+void GameObject::setRotation(float worldDegrees) {
+    setLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
+}
+
+}  // namespace engine

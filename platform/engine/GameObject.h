@@ -1,0 +1,103 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a place in a tree of
+// objects, a transform relative to its parent, and its components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/math/Vec.h"
+
+namespace engine {
+
+class Engine;
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::uint64_t id, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    std::uint64_t id() const { return id_; }  // unique for the run, never reused
+
+    std::string name;
+    std::string tag;       // "" when untagged
+    int layer = 0;         // physics layer, 0..15
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parents the object, keeping its local transform.
+    void setParent(GameObject* parent);
+
+    // --- Transform. Positions in world units, angles in degrees
+    // counter-clockwise, scales as factors. World values include the parents.
+    Vec3 localPosition() const { return localPosition_; }
+    float localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(float degrees);
+    void setLocalScale(Vec3 s);  // a Vec2 converts with z = 0
+
+    Vec3 position() const;        // world position
+    float rotation() const;       // world angle about z, degrees
+    Vec3 lossyScale() const;      // product of the local scales up the tree
+    void setPosition(Vec3 world); // a Vec2 converts with z = 0
+    void setRotation(float worldDegrees);
+    void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
+    // Maps a point from this object's local space to world space.
+    Vec2 transformPoint(Vec2 local) const;
+
+    // Counts every transform write on this object; physics uses it to see
+    // which bodies a script has moved.
+    std::uint32_t transformStamp() const { return transformStamp_; }
+
+    // --- Components, in the order they were added.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T> T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    bool persistent() const { return persistent_; }
+    bool destroyPending() const { return destroyPending_; }
+    int sceneIndex() const { return scene_; }  // which loaded scene made it
+
+private:
+    friend class Engine;
+    void touch();
+
+    Engine* engine_;
+    std::uint64_t id_;
+    bool active_ = true;
+    bool persistent_ = false;
+    bool destroyPending_ = false;
+    int scene_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0.0f;
+    Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    std::uint32_t transformStamp_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace engine {
+
+namespace {
+// Box2D cannot take shapes of zero size; a body shrunk to nothing keeps a
+// sliver of a shape instead.
+constexpr float kMinScale = 1e-3f;
+
+float guardScale(float s) {
+    if (std::fabs(s) >= kMinScale) return s;
+    return s < 0.0f ? -kMinScale : kMinScale;
+}
+
+Vec2 rotate(Vec2 v, float degrees) {
+    const float r = degrees / kDegreesPerRadian;
+    const float c = std::cos(r), s = std::sin(r);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+}  // namespace
+
+std::string checkConvexPolygon(const std::vector<Vec2>& pts) {
+    const std::size_t n = pts.size();
+    if (n < 3 || n > static_cast<std::size_t>(b2_maxPolygonVertices))
+        return "3 to " + std::to_string(b2_maxPolygonVertices) + " points";
+    float sign = 0.0f;
+    float area = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = pts[i], b = pts[(i + 1) % n], c = pts[(i + 2) % n];
+        const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        area += a.x * b.y - b.x * a.y;
+        if (std::fabs(cross) < 1e-6f) continue;
+        if (sign == 0.0f) sign = cross;
+        else if ((cross > 0) != (sign > 0)) return "the points of a convex polygon";
+    }
+    if (std::fabs(area) * 0.5f < 1e-4f) return "a polygon with an area";
+    return {};
+}
+
+void BoxCollider::localGeometry(std::vector<Vec2>& pts, float&) const {
+    const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+    pts.push_back({offset.x - hx, offset.y - hy});
+    pts.push_back({offset.x + hx, offset.y - hy});
+    pts.push_back({offset.x + hx, offset.y + hy});
+    pts.push_back({offset.x - hx, offset.y + hy});
+}
+
+void CircleCollider::localGeometry(std::vector<Vec2>& pts, float& r) const {
+    pts.push_back(offset);
+    r = radius;
+}
+
+std::string PolygonCollider::validate() {
+    const std::string why = checkConvexPolygon(points);
+    return why.empty() ? why : "field \"points\": expected " + why;
+}
+
+void PolygonCollider::localGeometry(std::vector<Vec2>& pts, float&) const {
+    for (Vec2 p : points) pts.push_back({p.x + offset.x, p.y + offset.y});
+}
+
+void Collider::onAttach() {
+    GameObject& o = gameObject();
+    rigidBody_ = o.getComponentInParent<RigidBody>();
+    if (rigidBody_) {
+        body_ = rigidBody_->ensureBody();
+    } else {
+        b2BodyDef def;
+        def.type = b2_kinematicBody;
+        const Vec3 p = o.position();
+        def.position.Set(p.x, p.y);
+        def.angle = o.rotation() / kDegreesPerRadian;
+        def.allowSleep = false;  // moved by scripts, never by velocity
+        def.enabled = o.activeInHierarchy();
+        body_ = engine().physics().world().CreateBody(&def);
+        ownsBody_ = true;
+    }
+    scratch_.reserve(b2_maxPolygonVertices);
+    buildShape(true);
+    engine().physics().addCollider(this);
+    if (rigidBody_) rigidBody_->applyMass();
+}
+
+void Collider::onDetach() {
+    if (!body_) return;
+    engine().physics().removeCollider(this);
+    if (ownsBody_) {
+        engine().physics().world().DestroyBody(body_);
+    } else if (rigidBody_ && rigidBody_->body() == body_) {
+        body_->DestroyFixture(fixture_);
+        rigidBody_->applyMass();
+    }
+    body_ = nullptr;
+    fixture_ = nullptr;
+}
+
+void Collider::buildShape(bool create) {
+    GameObject& o = gameObject();
+    scratch_.clear();
+    float radius = 0.0f;
+    localGeometry(scratch_, radius);
+
+    // Geometry in the body's frame. An object that is its body's own object
+    // (or owns its kinematic body) only scales; a child also carries its
+    // place relative to the body.
+    const GameObject& bodyObject = rigidBody_ ? rigidBody_->gameObject() : o;
+    const Vec3 s = o.lossyScale();
+    const float sx = guardScale(s.x), sy = guardScale(s.y);
+    const bool own = &bodyObject == &o;
+    const Vec3 bodyPos = bodyObject.position();
+    const float bodyRot = bodyObject.rotation();
+    auto toBody = [&](Vec2 p) -> Vec2 {
+        if (own) return {p.x * sx, p.y * sy};
+        const Vec2 w = o.transformPoint(p);
+        return rotate({w.x - bodyPos.x, w.y - bodyPos.y}, -bodyRot);
+    };
+
+    b2PolygonShape poly;
+    b2CircleShape circle;
+    b2Shape* shape = nullptr;
+    if (kind() == ShapeKind::Circle) {
+        const Vec2 c = toBody(scratch_[0]);
+        circle.m_p.Set(c.x, c.y);
+        circle.m_radius = radius * std::max(std::fabs(sx), std::fabs(sy));
+        shape = &circle;
+    } else {
+        b2Vec2 v[b2_maxPolygonVertices];
+        const int n = static_cast<int>(std::min<std::size_t>(scratch_.size(), b2_maxPolygonVertices));
+        for (int i = 0; i < n; ++i) {
+            const Vec2 p = toBody(scratch_[static_cast<std::size_t>(i)]);
+            v[i].Set(p.x, p.y);
+        }
+        poly.Set(v, n);
+        shape = &poly;
+    }
+
+    const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    b2Filter filter;
+    filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+    filter.maskBits = engine().physics().layers().mask(layer);
+
+    if (create) {
+        b2FixtureDef def;
+        def.shape = shape;
+        def.isSensor = trigger;
+        def.restitution = bounciness;
+        def.friction = friction;
+        def.density = density;
+        def.filter = filter;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+        fixture_ = body_->CreateFixture(&def);
+    } else {
+        // In place, so the fixture keeps its contacts: a shrinking body does
+        // not leave and re-enter the triggers it is in.
+        b2Shape* live = fixture_->GetShape();
+        if (kind() == ShapeKind::Circle) *static_cast<b2CircleShape*>(live) = circle;
+        else *static_cast<b2PolygonShape*>(live) = poly;
+        body_->SetTransform(body_->GetPosition(), body_->GetAngle());
+        if (rigidBody_) rigidBody_->applyMass();
+    }
+    if (builtLayer_ != layer) {
+        if (!create) fixture_->SetFilterData(filter);
+        builtLayer_ = layer;
+    }
+    placement(builtScale_, builtRel_, builtRelRot_);
+    builtStamp_ = o.transformStamp();
+}
+
+void Collider::sync() {
+    GameObject& o = gameObject();
+    if (ownsBody_) {
+        const bool enabled = o.activeInHierarchy();
+        if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
+    }
+    const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    if (layer != builtLayer_) {
+        b2Filter filter;
+        filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+        filter.maskBits = engine().physics().layers().mask(layer);
+        fixture_->SetFilterData(filter);
+        builtLayer_ = layer;
+    }
+    if (o.transformStamp() == builtStamp_) return;
+    if (ownsBody_) {
+        const Vec3 p = o.position();
+        body_->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
+    }
+    // Only a change of size or of place on the body needs a new shape; the
+    // stamp also moves whenever the body itself moved.
+    Vec3 s;
+    Vec2 rel;
+    float relRot = 0.0f;
+    placement(s, rel, relRot);
+    if (s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
+        std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f) {
+        buildShape(false);
+    }
+    builtStamp_ = o.transformStamp();
+}
+
+void Collider::placement(Vec3& scale, Vec2& rel, float& relRot) const {
+    const GameObject& o = gameObject();
+    scale = o.lossyScale();
+    rel = {};
+    relRot = 0.0f;
+    if (rigidBody_ && &rigidBody_->gameObject() != &o) {
+        const GameObject& b = rigidBody_->gameObject();
+        const Vec3 p = o.position(), bp = b.position();
+        rel = rotate({p.x - bp.x, p.y - bp.y}, -b.rotation());
+        relRot = o.rotation() - b.rotation();
+    }
+}
+
+}  // namespace engine

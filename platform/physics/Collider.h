@@ -1,0 +1,95 @@
+#pragma once
+// Box, circle and polygon colliders, solid or trigger. A collider on an
+// object with a rigid body (or under one) is a fixture of that body; any
+// other collider gets a kinematic body of its own that follows its object,
+// so a moving or turning panel sweeps its collider with it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/math/Vec.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class RigidBody;
+
+enum class ShapeKind { Box, Circle, Polygon };
+
+class Collider : public Component {
+public:
+    // --- Scene settings.
+    bool trigger = false;    // overlaps are reported, nothing collides
+    float bounciness = 0.0f; // restitution, 0..1
+    float friction = 0.4f;   // >= 0
+    float density = 1.0f;    // > 0; only the ratio between fixtures of one body matters
+    Vec2 offset{};           // centre in the object's local space, world units before scale
+
+    virtual ShapeKind kind() const = 0;
+    // The body whose fixture this is (own or the rigid body's).
+    b2Body* body() const { return body_; }
+    b2Fixture* fixture() const { return fixture_; }
+    RigidBody* rigidBody() const { return rigidBody_; }
+
+    void onAttach() override;
+    void onDetach() override;
+
+    // Rebuilds the shape in place when the object's scale or place on its
+    // body changed, and refreshes the layer filter. Called before each step.
+    void sync();
+
+protected:
+    // Points of the shape in the object's local space (box, polygon) or the
+    // centre and radius (circle), before the object's transform.
+    virtual void localGeometry(std::vector<Vec2>& points, float& radius) const = 0;
+
+private:
+    void buildShape(bool create);
+    void placement(Vec3& scale, Vec2& rel, float& relRot) const;
+    b2Body* body_ = nullptr;        // the body the fixture is on
+    b2Fixture* fixture_ = nullptr;
+    RigidBody* rigidBody_ = nullptr; // null when the collider owns a kinematic body
+    bool ownsBody_ = false;
+    std::uint32_t builtStamp_ = 0xffffffffu;
+    int builtLayer_ = -1;
+    Vec3 builtScale_{};              // object's scale when the shape was built
+    Vec2 builtRel_{};                // place on the body when built (child colliders)
+    float builtRelRot_ = 0.0f;
+    std::vector<Vec2> scratch_;     // kept to avoid allocating in steady steps
+};
+
+class BoxCollider final : public Collider {
+public:
+    Vec2 size{1.0f, 1.0f};  // full width and height, world units before scale, > 0
+    ShapeKind kind() const override { return ShapeKind::Box; }
+
+protected:
+    void localGeometry(std::vector<Vec2>& points, float& radius) const override;
+};
+
+class CircleCollider final : public Collider {
+public:
+    float radius = 0.5f;  // world units before scale, > 0; scaled by the larger |scale|
+    ShapeKind kind() const override { return ShapeKind::Circle; }
+
+protected:
+    void localGeometry(std::vector<Vec2>& points, float& radius) const override;
+};
+
+class PolygonCollider final : public Collider {
+public:
+    std::vector<Vec2> points;  // 3 to 8 points of a convex polygon, local space
+    ShapeKind kind() const override { return ShapeKind::Polygon; }
+    std::string validate() override;
+
+protected:
+    void localGeometry(std::vector<Vec2>& points, float& radius) const override;
+};
+
+// "" when the points make a convex polygon Box2D can take, else why not.
+std::string checkConvexPolygon(const std::vector<Vec2>& points);
+
+}  // namespace engine

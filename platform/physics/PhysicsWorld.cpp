@@ -1,0 +1,133 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace engine {
+
+LayerMatrix::LayerMatrix() {
+    for (int a = 0; a < kLayerCount; ++a) masks_[a] = 0xffffu;
+    for (int a = 0; a < kLayerCount; ++a) set(a, kFallenLayer, false);
+}
+
+void LayerMatrix::set(int a, int b, bool collide) {
+    const auto bitA = static_cast<std::uint16_t>(1u << a), bitB = static_cast<std::uint16_t>(1u << b);
+    if (collide) {
+        masks_[a] |= bitB;
+        masks_[b] |= bitA;
+    } else {
+        masks_[a] = static_cast<std::uint16_t>(masks_[a] & ~bitB);
+        masks_[b] = static_cast<std::uint16_t>(masks_[b] & ~bitA);
+    }
+}
+
+namespace {
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+bool filtersCollide(const b2Fixture* a, const b2Fixture* b) {
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    return (fa.maskBits & fb.categoryBits) != 0 && (fb.maskBits & fa.categoryBits) != 0;
+}
+}  // namespace
+
+// Collects contact begin/end during the step. Ends that do not come from the
+// shapes separating (a body destroyed or disabled, a layer change) are not
+// reported: the object did not leave the trigger, it stopped existing there.
+class PhysicsWorld::Listener final : public b2ContactListener {
+public:
+    explicit Listener(std::vector<ContactEvent>& events) : events_(events) {}
+    bool inStep = false;
+
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        const bool sensor = a->IsSensor() || b->IsSensor();
+        events_.push_back({sensor ? ContactKind::TriggerEnter : ContactKind::CollisionEnter,
+                           colliderOf(a), colliderOf(b)});
+    }
+    void EndContact(b2Contact* contact) override {
+        if (!inStep) return;
+        b2Fixture* a = contact->GetFixtureA();
+        b2Fixture* b = contact->GetFixtureB();
+        if (!(a->IsSensor() || b->IsSensor())) return;
+        if (!filtersCollide(a, b)) return;
+        if (!a->GetBody()->IsEnabled() || !b->GetBody()->IsEnabled()) return;
+        events_.push_back({ContactKind::TriggerExit, colliderOf(a), colliderOf(b)});
+    }
+
+private:
+    std::vector<ContactEvent>& events_;
+};
+
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
+      listener_(std::make_unique<Listener>(events_)) {
+    world_->SetContactListener(listener_.get());
+    events_.reserve(64);
+    bodies_.reserve(64);
+    colliders_.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_->SetContactListener(nullptr);
+}
+
+void PhysicsWorld::addBody(RigidBody* rb) { bodies_.push_back(rb); }
+void PhysicsWorld::removeBody(RigidBody* rb) {
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+    events_.erase(std::remove_if(events_.begin(), events_.end(),
+                                 [rb](const ContactEvent& e) {
+                                     return e.a->rigidBody() == rb || e.b->rigidBody() == rb;
+                                 }),
+                  events_.end());
+}
+void PhysicsWorld::addCollider(Collider* c) { colliders_.push_back(c); }
+void PhysicsWorld::removeCollider(Collider* c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    events_.erase(std::remove_if(events_.begin(), events_.end(),
+                                 [c](const ContactEvent& e) { return e.a == c || e.b == c; }),
+                  events_.end());
+}
+std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
+
+void PhysicsWorld::step(float dt) {
+    // Scripts may have moved, turned, scaled or re-layered objects since the
+    // last step: bring the bodies up to date first.
+    for (RigidBody* rb : bodies_) {
+        GameObject& o = rb->gameObject();
+        b2Body* body = rb->body_;
+        const bool enabled = o.activeInHierarchy();
+        if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
+        if (o.transformStamp() != rb->syncedStamp_) {
+            const Vec3 p = o.position();
+            body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
+            body->SetAwake(true);
+            rb->syncedStamp_ = o.transformStamp();
+        }
+    }
+    for (Collider* c : colliders_) c->sync();
+
+    events_.clear();
+    listener_->inStep = true;
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    listener_->inStep = false;
+
+    for (RigidBody* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (body->GetType() == b2_staticBody || !body->IsAwake() || !body->IsEnabled()) continue;
+        GameObject& o = rb->gameObject();
+        const b2Vec2 p = body->GetPosition();
+        const Vec3 old = o.position();
+        o.setPosition(Vec3{p.x, p.y, old.z});
+        o.setRotation(body->GetAngle() * kDegreesPerRadian);
+        rb->syncedStamp_ = o.transformStamp();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// A physics body driven by Box2D. The object's transform follows the body
+// after every step; a script that writes the transform moves the body.
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/math/Vec.h"
+
+class b2Body;
+
+namespace engine {
+
+class Collider;
+
+class RigidBody final : public Component {
+public:
+    // --- Scene settings.
+    std::string bodyType = "dynamic";  // "dynamic", "kinematic" or "static"
+    float mass = 1.0f;                 // mass units, > 0; fixed whatever the collider size
+    float linearDrag = 0.0f;           // 1/s, >= 0: Box2D's linear damping
+    float angularDrag = 0.05f;         // 1/s, >= 0
+    bool fixedRotation = false;        // the body never turns
+    bool bullet = false;               // continuous collision against other moving bodies
+    Vec2 initialVelocity{};            // world units per second, at creation
+
+    // --- Run-time access.
+    Vec2 velocity() const;             // world units per second
+    void setVelocity(Vec2 v);
+    float drag() const;                // current linear drag, 1/s
+    void setDrag(float d);
+    // Adds a force (mass units x world units / s^2) acting for the next step
+    // only: the step gains force * dt / mass in speed.
+    void addForce(Vec2 force);
+    float angularVelocity() const;     // degrees per second
+
+    b2Body* body() const { return body_; }
+    void onAttach() override;
+    void onDetach() override;
+    std::string validate() override;
+
+    // Box2D's own mass comes from the fixtures' density; keep the set mass.
+    void applyMass();
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    b2Body* ensureBody();
+    b2Body* body_ = nullptr;
+    std::uint32_t syncedStamp_ = 0;  // object's transform stamp at the last sync
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+namespace engine {
+class Registry;
+}
+namespace game {
+// This subsystem's behaviours, under the names scenes use.
+void registerPresentationBehaviours(engine::Registry& registry);
+// Every static field of this subsystem back to its initial value.
+void resetPresentationStatics();
+}  // namespace game

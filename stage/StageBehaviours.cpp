@@ -1,0 +1,11 @@
+#include "stage/StageBehaviours.h"
+
+#include "platform/engine/Registry.h"
+
+namespace game {
+
+void registerStageBehaviours(engine::Registry&) {}
+
+void resetStageStatics() {}
+
+}  // namespace game
