@@ -1,0 +1,82 @@
+// The frame loop: order of callbacks, deferred destroys and scene loads,
+// contacts delivered after the step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "support/GameTest.h"
+#include "support/Probe.h"
+
+namespace {
+
+using testing_support::probeLog;
+
+class EngineLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        probeLog().clear();
+        engine::EngineConfig cfg;
+        cfg.extraSceneDirs = {testing_support::kFixtureScenes};
+        e = std::make_unique<engine::Engine>(testing_support::probeRegistry(), cfg);
+    }
+    void load(const std::string& name) {
+        std::string err;
+        ASSERT_TRUE(e->loadSceneNow(name, engine::LoadMode::Replace, &err)) << err;
+    }
+    std::unique_ptr<engine::Engine> e;
+};
+
+TEST_F(EngineLoop, OneFrameRunsStepsThenPointerThenFrameCallbacksThenDelayedCallsThenGui) {
+    load("FxProbeOrder");
+    EXPECT_EQ(probeLog(), std::vector<std::string>{"P:awake"});
+    probeLog().clear();
+
+    // 0.05 s: two physics steps; start comes before the first of them.
+    e->frame(0.05f);
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"P:start", "P:fixed", "P:fixed", "P:update", "P:gui"}));
+    probeLog().clear();
+
+    // The delayed call (0.05 s after the step that started it) is due in
+    // this frame; the press is handled after the frame's steps.
+    e->pointerPress({0, 0});
+    e->frame(0.05f);
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"P:fixed", "P:fixed", "P:fixed", "P:press", "P:update",
+                                                    "P:invoked", "P:gui"}));
+    EXPECT_EQ(e->stepCount(), 5u);
+}
+
+TEST_F(EngineLoop, DestroyAndLoadAskedInATriggerCallbackTakeEffectAfterTheStepsCallbacks) {
+    load("FxProbeTriggers");
+    for (int i = 0; i < 100 && !e->isLoaded("FxProbeNext"); ++i) e->step();
+    ASSERT_TRUE(e->isLoaded("FxProbeNext"));
+
+    const auto& log = probeLog();
+    auto has = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) != log.end(); };
+    // Both triggers entered in one step reach the body, the second after the
+    // body asked to be destroyed, and each zone hears of the body.
+    EXPECT_TRUE(has("Mover:enter:ZoneA"));
+    EXPECT_TRUE(has("Mover:enter:ZoneB"));
+    EXPECT_TRUE(has("ZoneA:enter:Mover"));
+    EXPECT_TRUE(has("ZoneB:enter:Mover"));
+    EXPECT_TRUE(has("Mover:stillThere"));
+    // The body disappeared silently: no exit from being destroyed.
+    EXPECT_FALSE(has("ZoneA:exit:Mover"));
+    EXPECT_EQ(e->find("Mover"), nullptr);
+    EXPECT_NE(e->find("Next"), nullptr);
+    EXPECT_EQ(e->loadedScenes(), std::vector<std::string>{"FxProbeNext"});
+}
+
+TEST_F(EngineLoop, LoadingAdditivelyKeepsTheSceneAndPersistentObjectsSurviveAReplace) {
+    load("FxProbeOrder");
+    engine::GameObject& keeper = e->createObject("Keeper");
+    e->makePersistent(keeper);
+    ASSERT_TRUE(e->loadSceneNow("FxProbeNext", engine::LoadMode::Additive));
+    EXPECT_NE(e->find("P"), nullptr);
+    EXPECT_NE(e->find("Next"), nullptr);
+    ASSERT_TRUE(e->loadSceneNow("FxProbeNext", engine::LoadMode::Replace));
+    EXPECT_EQ(e->find("P"), nullptr);
+    EXPECT_NE(e->find("Keeper"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Bodies follow their objects both ways; colliders scale with them.
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "support/GameTest.h"
+
+namespace {
+
+using testing_support::GameTest;
+
+class Physics : public GameTest {};
+
+TEST_F(Physics, AScriptThatMovesOrScalesAnObjectMovesAndScalesItsBody) {
+    load("FxPlayerField");
+    engine::GameObject& player = object("Player");
+    auto* rb = player.getComponent<engine::RigidBody>();
+    auto* circle = player.getComponent<engine::CircleCollider>();
+    frames(1);
+    player.setPosition(engine::Vec2{1.0f, 2.0f});
+    player.setLocalScale(engine::Vec2{2.0f, 2.0f});
+    frames(1);
+    EXPECT_FLOAT_EQ(rb->body()->GetPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(rb->body()->GetPosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(circle->fixture()->GetShape()->m_radius, 0.6f);
+    // The set mass holds whatever the size.
+    EXPECT_FLOAT_EQ(rb->body()->GetMass(), 1.0f);
+    // The goal sensor, a child, shrinks and grows with its parent.
+    auto* sensor = object("TruePlayer").getComponent<engine::CircleCollider>();
+    EXPECT_FLOAT_EQ(sensor->fixture()->GetShape()->m_radius, 0.3f);
+}
+
+TEST_F(Physics, AMovingBodyCarriesItsObjectAndChildren) {
+    load("FxPlayerField");
+    engine::GameObject& player = object("Player");
+    player.getComponent<engine::RigidBody>()->setVelocity({1.0f, 0.0f});
+    frames(50);
+    EXPECT_NEAR(player.position().x, 0.6f, 0.05f);  // drag 1.2 slows it
+    EXPECT_FLOAT_EQ(object("TruePlayer").position().x, player.position().x);
+}
+
+}  // namespace
