@@ -60,6 +60,7 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
                 r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
             }
             last = s;
+            if (opt.stopAtDecision && !r.outcome.empty()) break;
         }
         if (s == kClearPlay || s == kMissPlay) break;
     }

@@ -23,6 +23,7 @@ struct SimulationOptions {
     float frameRate = 50.0f;    // frames per second of the scripted run
     float maxSeconds = 30.0f;   // give up when nothing is decided by then
     std::uint64_t seed = 1;
+    bool stopAtDecision = false;  // end at "clear"/"miss" instead of waiting for the overlay
     std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
 };
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, when any is missing.
 # Usage: tools/deps.sh [build|test|all]   (sourced by run.sh and test.sh)
 set -eu
-BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev"
+BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev"
 TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev"
 case "${1:-all}" in
   build) PKGS="$BUILD_PKGS" ;;

@@ -484,6 +484,10 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
             if (mode == LoadMode::Replace) {
                 unloadNonPersistent();
                 loadedScenes_.clear();
+                // With no body left, start from a fresh Box2D world: its
+                // broad-phase keeps no trace of earlier scenes, so a stage
+                // plays the same whatever was played before it.
+                if (physics_->bodyCount() == 0) physics_->reset();
             }
             registerObjects(all);
             attach(all);

@@ -74,6 +74,13 @@ PhysicsWorld::PhysicsWorld()
     colliders_.reserve(64);
 }
 
+void PhysicsWorld::reset() {
+    world_->SetContactListener(nullptr);
+    world_ = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
+    world_->SetContactListener(listener_.get());
+    events_.clear();
+}
+
 PhysicsWorld::~PhysicsWorld() {
     world_->SetContactListener(nullptr);
 }

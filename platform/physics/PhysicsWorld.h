@@ -62,6 +62,9 @@ public:
     // The contacts that began or ended in the last step, in Box2D's order.
     const std::vector<ContactEvent>& events() const { return events_; }
 
+    // A new, empty Box2D world; only while no body exists.
+    void reset();
+
     void addBody(RigidBody* rb);
     void removeBody(RigidBody* rb);
     void addCollider(Collider* c);

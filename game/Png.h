@@ -1,0 +1,24 @@
+#pragma once
+// Writes 8-bit RGBA images as PNG files (zlib-compressed).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+
+    Image(int w, int h, std::uint32_t fill = 0xffffffffu);
+    // Colours are 0xRRGGBBAA.
+    void set(int x, int y, std::uint32_t colour);
+    void fillRect(int x, int y, int w, int h, std::uint32_t colour);
+};
+
+// Returns "" or why the file could not be written.
+std::string writePng(const std::filesystem::path& file, const Image& image);
+
+}  // namespace game
