@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "core/DirectorScript.h"
 #include "platform/audio/AudioSource.h"
@@ -113,26 +114,22 @@ TEST_F(Director, MissAfterTwoFramesOfAThirdOfASecondTakesOneLifeAndStoresIt) {
 TEST(DirectorStore, ProgressAndLivesSurviveARestartOfTheGame) {
     const auto dir = std::filesystem::temp_directory_path() / ("pullshot-director-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    {
+    // One run of the game on the store file: boot, then what the test asks.
+    auto run = [&](const std::function<void(engine::Engine&)>& play) {
         engine::FileStore store(dir / "store.txt");
         engine::EngineConfig cfg;
         cfg.store = &store;
         game::resetStatics();
         engine::Engine e(game::registry(), cfg);
         ASSERT_TRUE(game::boot(e));
+        play(e);
+    };
+    run([](engine::Engine& e) {
         game::DirectorScript::stageStatus = game::kMiss;
         for (int i = 0; i < 30; ++i) e.frame(0.02f);
         EXPECT_EQ(game::DirectorScript::unitCount, 2);
-    }
-    {
-        engine::FileStore store(dir / "store.txt");
-        engine::EngineConfig cfg;
-        cfg.store = &store;
-        game::resetStatics();
-        engine::Engine e(game::registry(), cfg);
-        ASSERT_TRUE(game::boot(e));
-        EXPECT_EQ(game::DirectorScript::unitCount, 2);
-    }
+    });
+    run([](engine::Engine&) { EXPECT_EQ(game::DirectorScript::unitCount, 2); });
     game::resetStatics();
     std::filesystem::remove_all(dir);
 }
