@@ -1,11 +1,34 @@
 #include "menu/MenuBehaviours.h"
 
+#include "menu/OverlayButtons.h"
+#include "menu/PressButton.h"
+#include "menu/StageButtons.h"
+#include "menu/StageList.h"
 #include "platform/engine/Registry.h"
 
 namespace game {
 
-void registerMenuBehaviours(engine::Registry&) {}
+void registerMenuBehaviours(engine::Registry& r) {
+    addPressButton<AgainScript, &AgainScript::AgainButtonDown, &AgainScript::AgainButtonExit,
+                   &AgainScript::AgainButtonUp>(r, "AgainScript", "Again")
+        .field("Button2", &AgainScript::Button2)
+        .field("Button2E", &AgainScript::Button2E);
+    addPressButton<ToMenu, &ToMenu::ToMenuButtonDown, &ToMenu::ToMenuButtonExit, &ToMenu::ToMenuButtonUp>(r, "ToMenu")
+        .field("Button1", &ToMenu::Button1)
+        .field("Button1E", &ToMenu::Button1E);
+    addPressButton<ToNext, &ToNext::ToNextButtonDown, &ToNext::ToNextButtonExit, &ToNext::ToNextButtonUp>(r, "ToNext")
+        .field("Button3", &ToNext::Button3)
+        .field("Button3E", &ToNext::Button3E);
+    r.add<EndingScript>("EndingScript").field("audioSources", &EndingScript::audioSources);
+    registerStageButtons(r);
+    r.add<MenuSetScript>("MenuSetScript");
+    addPressButton<CursorL, &CursorL::CursorLButtonDown, &CursorL::CursorLButtonExit, &CursorL::CursorLButtonUp>(
+        r, "CursorL");
+    addPressButton<CursorR, &CursorR::CursorRButtonDown, &CursorR::CursorRButtonExit, &CursorR::CursorRButtonUp>(
+        r, "CursorR");
+}
 
+// The menu's behaviours keep no static state.
 void resetMenuStatics() {}
 
 }  // namespace game

@@ -1,11 +1,32 @@
 #include "presentation/PresentationBehaviours.h"
 
+#include <string>
+#include <utility>
+
+#include "menu/PressButton.h"
 #include "platform/engine/Registry.h"
+#include "presentation/Captions.h"
+#include "presentation/LivesDisplay.h"
+#include "presentation/ShareButtons.h"
 
 namespace game {
 
-void registerPresentationBehaviours(engine::Registry&) {}
+namespace {
+template <int... K>
+void registerLifeIcons(engine::Registry& r, std::integer_sequence<int, K...>) {
+    (r.add<UnitCount<K + 1>>("UnitCount" + std::to_string(K + 1)), ...);
+}
+}  // namespace
 
+void registerPresentationBehaviours(engine::Registry& r) {
+    registerCaptions(r);
+    addPressButton<ToTwitter, &ToTwitter::ButtonDown, &ToTwitter::ButtonExit, &ToTwitter::ButtonUp>(r, "ToTwitter");
+    addPressButton<ToLine, &ToLine::ButtonDown, &ToLine::ButtonExit, &ToLine::ButtonUp>(r, "ToLine");
+    registerLifeIcons(r, std::make_integer_sequence<int, static_cast<int>(kLifeIconX.size())>{});
+    r.add<TopWScript>("TopWScript");
+}
+
+// Presentation keeps no static state.
 void resetPresentationStatics() {}
 
 }  // namespace game

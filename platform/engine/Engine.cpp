@@ -4,6 +4,7 @@
 #include <cassert>
 #include <iostream>
 
+#include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/null/NullAudio.h"
 #include "platform/input/PointerBinding.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/url/UrlOpener.h"
 
 namespace engine {
 
@@ -48,6 +50,18 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     } else {
         ownedStore_ = std::make_unique<MemoryStore>();
         store_ = ownedStore_.get();
+    }
+    if (config_.url) {
+        url_ = config_.url;
+    } else {
+        ownedUrl_ = std::make_unique<RecordingUrlOpener>();
+        url_ = ownedUrl_.get();
+    }
+    if (config_.ads) {
+        ads_ = config_.ads;
+    } else {
+        ownedAds_ = std::make_unique<ScriptedAdSdk>();
+        ads_ = ownedAds_.get();
     }
     diagnostics_ = config_.diagnostics ? config_.diagnostics : &std::cerr;
     objects_.reserve(256);
@@ -88,14 +102,15 @@ void Engine::frame(float dt) {
     gCurrent = this;
     frameDt_ = std::clamp(dt, 0.0f, kMaxFrameTime);
     time_ += frameDt_;
-    while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) fixedStep();
-
-    dispatching_ = true;
-    for (std::size_t i = 0; i < pointerQueue_.size(); ++i) {
-        dispatchPointer(pointerQueue_[i]);
-        afterPass();
+    while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
+        dispatchDuePointer(fixedTime_, false);
+        fixedStep();
     }
-    pointerQueue_.clear();
+
+    // Events after the start of the next step wait for it, so each one
+    // reaches the handlers at the step boundary it belongs to.
+    dispatching_ = true;
+    dispatchDuePointer(fixedTime_, true);
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
@@ -136,6 +151,7 @@ void Engine::fixedStep() {
     inFixed_ = false;
     afterPass();
     dispatching_ = false;
+    if (stepObserver_) stepObserver_();
 }
 
 void Engine::afterPass() {
@@ -278,6 +294,7 @@ void Engine::freeObject(GameObject* o) {
         if (&pressed_[i]->gameObject() == o) {
             pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
             left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
+            pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
@@ -539,13 +556,35 @@ Vec2 toScreen(const Engine& e, Vec2 world) {
 }
 }  // namespace
 
-void Engine::pointerPressScreen(Vec2 px) { pointerQueue_.push_back({PointerEvent::Press, px}); }
-void Engine::pointerMoveScreen(Vec2 px) { pointerQueue_.push_back({PointerEvent::Move, px}); }
-void Engine::pointerReleaseScreen(Vec2 px) { pointerQueue_.push_back({PointerEvent::Release, px}); }
-void Engine::pointerCancel() { pointerQueue_.push_back({PointerEvent::Cancel, pointerScreen_}); }
-void Engine::pointerPress(Vec2 w) { pointerPressScreen(toScreen(*this, w)); }
-void Engine::pointerMove(Vec2 w) { pointerMoveScreen(toScreen(*this, w)); }
-void Engine::pointerRelease(Vec2 w) { pointerReleaseScreen(toScreen(*this, w)); }
+void Engine::pointerPressScreen(Vec2 px, EventTime at) { pointerQueue_.push_back({PointerEvent::Press, px, at}); }
+void Engine::pointerMoveScreen(Vec2 px, EventTime at) { pointerQueue_.push_back({PointerEvent::Move, px, at}); }
+void Engine::pointerReleaseScreen(Vec2 px, EventTime at) {
+    pointerQueue_.push_back({PointerEvent::Release, px, at});
+}
+void Engine::pointerCancel() { pointerQueue_.push_back({PointerEvent::Cancel, pointerScreen_, {}}); }
+void Engine::pointerPress(Vec2 w, EventTime at) { pointerPressScreen(toScreen(*this, w), at); }
+void Engine::pointerMove(Vec2 w, EventTime at) { pointerMoveScreen(toScreen(*this, w), at); }
+void Engine::pointerRelease(Vec2 w, EventTime at) { pointerReleaseScreen(toScreen(*this, w), at); }
+
+void Engine::dispatchDuePointer(double limit, bool frameEnd) {
+    std::size_t due = 0;
+    while (due < pointerQueue_.size()) {
+        const EventTime& at = pointerQueue_[due].at;
+        if (at ? *at > limit + kTimeEpsilon : !frameEnd) break;
+        ++due;
+    }
+    if (due == 0) return;
+    const bool wasDispatching = dispatching_;
+    dispatching_ = true;
+    // Copies: a handler may queue further events.
+    const std::vector<PointerEvent> batch(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
+    pointerQueue_.erase(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
+    for (const PointerEvent& e : batch) {
+        dispatchPointer(e);
+        afterPass();
+    }
+    dispatching_ = wasDispatching;
+}
 
 void Engine::dispatchPointer(const PointerEvent& e) {
     pointerScreen_ = e.pixel;
@@ -570,6 +609,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             if (top) pressed_.push_back(top);
             for (PointerBinding* s : surfaces) pressed_.push_back(s);
             left_.assign(pressed_.size(), false);
+            pressedAt_.clear();
+            for (PointerBinding* b : pressed_) pressedAt_.push_back(b->gameObject().position().xy());
             // Copy: a handler may free objects (through a scene load only
             // after the pass, but keep this robust).
             const std::vector<PointerBinding*> targets = pressed_;
@@ -581,7 +622,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             const std::vector<PointerBinding*> targets = pressed_;
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 PointerBinding* b = targets[i];
-                if (!b->surface && !left_[i] && !b->hit(world)) {
+                const Vec2 moved = b->gameObject().position().xy() - pressedAt_[i];
+                if (!b->surface && !left_[i] && !b->hit(world + moved)) {
                     left_[i] = true;
                     b->call(b->leave);
                 }
@@ -594,6 +636,7 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             const std::vector<PointerBinding*> targets = pressed_;
             pressed_.clear();
             left_.clear();
+            pressedAt_.clear();
             for (PointerBinding* b : targets) b->call(b->release);
             break;
         }
@@ -603,6 +646,7 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             std::vector<bool> left = left_;
             pressed_.clear();
             left_.clear();
+            pressedAt_.clear();
             for (std::size_t i = 0; i < targets.size(); ++i)
                 if (!targets[i]->surface && !left[i]) targets[i]->call(targets[i]->leave);
             break;

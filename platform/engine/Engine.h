@@ -4,16 +4,19 @@
 // behaviours reach (physics, audio, the key-value store, random numbers).
 //
 // One frame, in this order:
-//   zero or more fixed steps of kFixedStep seconds, each: starts that are
-//   due, physics-step callbacks, the Box2D step, the trigger and collision
-//   callbacks of that step, deferred destroys, a requested scene load;
-//   then pointer events, frame callbacks, due delayed calls, the GUI pass,
-//   each followed by deferred destroys and a requested scene load.
+//   zero or more fixed steps of kFixedStep seconds, each: the pointer
+//   events that happened before the step starts, starts that are due,
+//   physics-step callbacks, the Box2D step, the trigger and collision
+//   callbacks of that step, deferred destroys, a requested scene load, the
+//   step observer; then the remaining pointer events, frame callbacks, due
+//   delayed calls, the GUI pass, each followed by deferred destroys and a
+//   requested scene load.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,12 +29,14 @@
 
 namespace engine {
 
+class AdSdk;
 class AudioDevice;
 class Camera;
 class KeyValueStore;
 class PhysicsWorld;
 class PointerBinding;
 class SceneLibrary;
+class UrlOpener;
 struct ObjectDesc;
 
 constexpr float kFixedStep = 0.02f;       // seconds per physics step
@@ -49,6 +54,8 @@ struct EngineConfig {
     Vec2 screen = kDefaultScreen;  // pixels of the view
     KeyValueStore* store = nullptr;  // null: values kept in memory
     AudioDevice* audio = nullptr;    // null: the null device
+    UrlOpener* url = nullptr;        // null: addresses are recorded, nothing opens
+    AdSdk* ads = nullptr;            // null: the scripted SDK, which loads nothing unless told
     std::ostream* diagnostics = nullptr;  // null: standard error
 };
 
@@ -67,6 +74,10 @@ public:
     // --- Driving.
     void frame(float dt);            // one rendered frame of dt seconds
     void step();                     // one frame of exactly one physics step
+    // Called after every physics step with its callbacks: the front end
+    // records poses to draw between steps; tools watch a run step by step.
+    void setStepObserver(std::function<void()> observer) { stepObserver_ = std::move(observer); }
+    const std::function<void()>& stepObserver() const { return stepObserver_; }
 
     // --- Time.
     float deltaTime() const;         // step length inside a physics step, else the frame's
@@ -122,13 +133,20 @@ public:
 
     // --- Pointer. Screen positions in pixels of the view; the world
     // positions of headless input pass through the main camera too.
-    void pointerPressScreen(Vec2 pixel);
-    void pointerMoveScreen(Vec2 pixel);
-    void pointerReleaseScreen(Vec2 pixel);
+    // An event may carry the engine time at which it happened (within the
+    // coming frame or later): it is handled just before the first physics
+    // step that starts at or after that time (in a later frame if that step
+    // is not due yet), so a gesture takes effect on the same step whatever
+    // the frame rate. Without a time, an event is handled after the coming
+    // frame's steps.
+    using EventTime = std::optional<double>;
+    void pointerPressScreen(Vec2 pixel, EventTime at = {});
+    void pointerMoveScreen(Vec2 pixel, EventTime at = {});
+    void pointerReleaseScreen(Vec2 pixel, EventTime at = {});
     void pointerCancel();            // a drag under way is dropped (focus lost)
-    void pointerPress(Vec2 world);
-    void pointerMove(Vec2 world);
-    void pointerRelease(Vec2 world);
+    void pointerPress(Vec2 world, EventTime at = {});
+    void pointerMove(Vec2 world, EventTime at = {});
+    void pointerRelease(Vec2 world, EventTime at = {});
     Vec2 pointerScreen() const { return pointerScreen_; }
     Vec2 pointerWorld() const;       // the pointer through the main camera
     bool pointerDown() const { return pointerHeld_; }
@@ -141,6 +159,8 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     AudioDevice& audio() { return *audio_; }
     KeyValueStore& store() { return *store_; }
+    UrlOpener& url() { return *url_; }
+    AdSdk& ads() { return *ads_; }
     std::ostream& diagnostics() { return *diagnostics_; }
 
     // Builds objects from a description; used by scene loads and spawns.
@@ -159,6 +179,7 @@ private:
     struct PointerEvent {
         enum Kind { Press, Move, Release, Cancel } kind;
         Vec2 pixel;
+        EventTime at;
     };
 
     void fixedStep();
@@ -168,6 +189,9 @@ private:
     void applyPendingLoad();
     void afterPass();
     void dispatchPointer(const PointerEvent& e);
+    // Dispatches the queued events due by limit, in order; at the end of a
+    // frame also those without a time.
+    void dispatchDuePointer(double limit, bool frameEnd);
     void deliverContacts();
     void runInvokes();
     GameObject* build(const ObjectDesc& d, GameObject* parent, int sceneIndex,
@@ -186,8 +210,12 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioDevice> ownedAudio_;
     std::unique_ptr<KeyValueStore> ownedStore_;
+    std::unique_ptr<UrlOpener> ownedUrl_;
+    std::unique_ptr<AdSdk> ownedAds_;
     AudioDevice* audio_ = nullptr;
     KeyValueStore* store_ = nullptr;
+    UrlOpener* url_ = nullptr;
+    AdSdk* ads_ = nullptr;
     std::ostream* diagnostics_ = nullptr;
     Random random_;
 
@@ -214,8 +242,13 @@ private:
     std::uint64_t invokeSeq_ = 0;
 
     std::vector<PointerEvent> pointerQueue_;
+    std::function<void()> stepObserver_;
     std::vector<PointerBinding*> pressed_;     // bindings that took the press
     std::vector<bool> left_;                   // each has seen the pointer leave
+    // Where each pressed object stood at the press: leaving is judged
+    // against that place, so a press on a button that scrolls away with
+    // the finger (a stage list) is still cancelled by the drag.
+    std::vector<Vec2> pressedAt_;
     Vec2 pointerScreen_{};
     bool pointerHeld_ = false;
     Vec2 screen_ = kDefaultScreen;

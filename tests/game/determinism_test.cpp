@@ -27,6 +27,7 @@ std::uint64_t hashWorld(const engine::Engine& e) {
 class Determinism : public GameTest {
 protected:
     std::pair<game::SimulationResult, std::uint64_t> run() {
+        memoryStore() = engine::MemoryStore();  // both runs start with the same lives
         makeEngine();
         bootAndEnter(1);
         game::Shot shot{{0.4f, -1.9f}, 0.5f};

@@ -1,0 +1,54 @@
+// The life icons and the top bar on a stage, in the menu and at the ending.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/DirectorScript.h"
+#include "support/GameTest.h"
+
+namespace {
+
+using game::DirectorScript;
+
+struct LivesCase {
+    const char* scene;
+    int playStage;
+    int lives;
+    int iconsShown;  // icons 1 to iconsShown in the row, the rest parked
+    float barY;
+};
+
+std::ostream& operator<<(std::ostream& o, const LivesCase& c) {
+    return o << c.scene << ", playStage " << c.playStage << ", " << c.lives << " lives";
+}
+
+class LivesDisplay : public testing_support::GameTest, public ::testing::WithParamInterface<LivesCase> {};
+
+TEST_P(LivesDisplay, ShowsOneIconPerLifeOnAStageAndParksEverythingOffStage) {
+    const LivesCase& c = GetParam();
+    std::string err;
+    ASSERT_TRUE(game::boot(engine(), &err)) << err;
+    const std::uint64_t bar = object("TopBar").id();
+    DirectorScript::playStage = c.playStage;
+    load(c.scene);
+    DirectorScript::unitCount = c.lives;
+    frames(1);
+
+    const float xs[] = {-2.5f, -2.2f, -1.9f, -1.6f, -1.3f};
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE("icon " + std::to_string(k));
+        const float y = k <= c.iconsShown ? 6.5f : 7.5f;
+        EXPECT_EQ(object("LifeIcon" + std::to_string(k)).position(), (engine::Vec3{xs[k - 1], y, 0.0f}));
+    }
+    EXPECT_EQ(object("TopBar").position(), (engine::Vec3{0.0f, c.barY, 10.0f}));
+    EXPECT_EQ(object("TopBar").id(), bar);  // the first scene's bar, kept through the loads
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LivesDisplay,
+                         ::testing::Values(LivesCase{"Stage1", 12, 3, 3, 6.5f}, LivesCase{"Stage1", 1, 5, 5, 6.5f},
+                                           LivesCase{"Stage1", 1, 8, 5, 6.5f}, LivesCase{"Stage1", 1, 0, 0, 6.5f},
+                                           LivesCase{"Stage1", 60, -2, 0, 6.5f}, LivesCase{"Stage1", 60, 1, 1, 6.5f},
+                                           LivesCase{"Menu", 0, 5, 0, 7.5f}, LivesCase{"Stage61", 61, 5, 0, 7.5f},
+                                           LivesCase{"Stage1", -1, 5, 0, 7.5f}));
+
+}  // namespace
