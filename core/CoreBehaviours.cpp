@@ -1,5 +1,6 @@
 #include "core/CoreBehaviours.h"
 
+#include "core/AimScripts.h"
 #include "core/BootScript.h"
 #include "core/CameraScript.h"
 #include "core/DirectorScript.h"
@@ -22,6 +23,9 @@ void registerCoreBehaviours(engine::Registry& r) {
         .field("Goal2", &TrueGoalScript::Goal2);
     r.add<CameraScript>("CameraScript");
     r.add<BootScript>("BootScript");
+    r.add<Arrow1Script>("Arrow1Script");
+    r.add<Arrow2Script>("Arrow2Script");
+    r.add<PlayerShadowScript>("PlayerShadowScript");
 }
 
 void resetCoreStatics() {

@@ -1,0 +1,55 @@
+#include "stage/EnemyScripts.h"
+
+#include "core/DirectorScript.h"
+#include "core/FallOff.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+void EnemyScript::start() {
+    rigid2d = gameObject().getComponent<engine::RigidBody>();
+    takeStartScale();
+    sprite_ = gameObject().getComponent<engine::SpriteRenderer>();
+    hitSound_ = gameObject().getComponent<engine::AudioSource>();
+}
+
+void EnemyScript::fixedUpdate() {
+    engine::GameObject& o = gameObject();
+    enemyPos = o.position().xy();
+
+    const engine::Vec2 v = rigid2d->velocity();
+    if (v.length() > maxSpeed) rigid2d->setVelocity(v.normalized() * maxSpeed);
+
+    // Read again: the cap may have changed it. Only a shot under way ends
+    // in rest, so launched enemies keep moving while the player aims.
+    const float speed = rigid2d->velocity().length();
+    if (speed < minSpeed && speed != 0.0f && DirectorScript::stageStatus == kPlay) rigid2d->setVelocity({0.0f, 0.0f});
+
+    fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime, engine().deltaTime());
+}
+
+void EnemyScript::onTriggerExit(engine::GameObject& other) {
+    if (other.tag == "Stage") enemyOutTime = kFallOffTime;
+}
+
+void EnemyScript::onCollisionEnter(engine::GameObject& other) {
+    if (other.tag != "Player") return;
+    hitSound_->play();
+    pulse();
+}
+
+void EnemyShadowScript::start() { enemyScript = gameObject().parent()->getComponent<EnemyScript>(); }
+
+void EnemyShadowScript::fixedUpdate() {
+    shadowCounterDrift(gameObject(), enemyScript->enemyOutTime, enemyScript->enemyPos.y, engine().deltaTime());
+}
+
+void EnemyLauncherBase::launch(engine::Vec2 velocity) {
+    rigid2d = gameObject().getComponent<engine::RigidBody>();
+    rigid2d->setVelocity(velocity);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#include "stage/Movers.h"
+
+#include <utility>
+
+#include "platform/engine/Engine.h"
+
+namespace game {
+
+void TimedShuttleBase::step(const TimedShuttleMember& m) {
+    const float dt = engine().deltaTime();
+    time += dt;
+    engine::GameObject& o = gameObject();
+    // Adds to wherever the object is: a push shifts the whole path.
+    if (time >= m.pause) {
+        const engine::Vec2 v = m.legs[legFlags_[0] ? 0 : 1];
+        const engine::Vec3 p = o.position();
+        o.setPosition(engine::Vec2{p.x + v.x * dt, p.y + v.y * dt});
+    }
+    if (time >= m.legEnd) {
+        std::swap(legFlags_[0], legFlags_[1]);
+        time = 0.0f;
+    }
+}
+
+void BoundedShuttleBase::start() { startPos = gameObject().position().xy(); }
+
+void BoundedShuttleBase::fixedUpdate() {
+    const float dt = engine().deltaTime();
+    time += dt;
+    engine::GameObject& o = gameObject();
+    if (time > kShuttlePause && moveLeftFlag)
+        o.setPosition(engine::Vec2{o.position().x - kShuttleSpeed * dt, startPos.y});
+    // The bounds are tested during the pause too: a shuttle placed beyond
+    // its bound turns at once.
+    if (o.position().x < -kShuttleBound && moveLeftFlag) {
+        moveLeftFlag = false;
+        moveRightFlag = true;
+        time = 0.0f;
+        return;
+    }
+    if (time > kShuttlePause && moveRightFlag)
+        o.setPosition(engine::Vec2{o.position().x + kShuttleSpeed * dt, startPos.y});
+    if (o.position().x > kShuttleBound && moveRightFlag) {
+        moveRightFlag = false;
+        moveLeftFlag = true;
+        time = 0.0f;
+    }
+}
+
+}  // namespace game
