@@ -3,6 +3,8 @@
 # Usage: tools/deps.sh [build|test|all]   (sourced by run.sh and test.sh)
 set -eu
 BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev"
+# The art generator: text set with SDL_ttf in Debian's Noto CJK fonts.
+BUILD_PKGS="$BUILD_PKGS libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk"
 TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev"
 case "${1:-all}" in
   build) PKGS="$BUILD_PKGS" ;;
