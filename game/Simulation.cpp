@@ -1,6 +1,7 @@
 #include "game/Simulation.h"
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "core/DirectorScript.h"
@@ -22,20 +23,34 @@ std::optional<int> stageNumber(const std::string& name) {
 SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationOptions& opt) {
     SimulationResult r;
     const float dt = 1.0f / opt.frameRate;
-    const double t0 = e.time();
+    // The stage runs on the physics clock: its time starts at the last step
+    // before it, wherever in a frame it was loaded.
+    const double t0 = e.fixedTime();
     const std::uint64_t s0 = e.stepCount();
     engine::Vec2 press{};
     if (engine::GameObject* p = e.findWithTag("Player")) press = p->position().xy();
     const double pressAt = std::max(0.0, static_cast<double>(shot.releaseAt) - kDragDuration);
     bool pressed = false, released = false;
     int moves = 0;
-    std::string last = DirectorScript::stageStatus;
+    // The clear and the miss are decided inside physics steps: watch each
+    // step, so the step found does not depend on how many a frame holds.
+    const std::function<void()> outer = e.stepObserver();
+    e.setStepObserver([&] {
+        if (outer) outer();
+        const std::string& s = DirectorScript::stageStatus;
+        if ((s == kClear || s == kMiss) && r.outcome.empty()) {
+            r.outcome = s;
+            r.decidedStep = e.stepCount() - s0;
+            r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
+        }
+    });
     const auto maxFrames = static_cast<std::uint64_t>(opt.maxSeconds * opt.frameRate) + 1;
     for (std::uint64_t f = 0; f < maxFrames; ++f) {
-        // Events queued now are handled in the coming frame, at its end time.
+        // Events queued now carry the time they happen at and are handled
+        // at that moment of the coming frame.
         const double t = e.time() - t0 + dt;
         if (!pressed && t >= pressAt - 1e-6) {
-            e.pointerPress(press);
+            e.pointerPress(press, t0 + pressAt);
             pressed = true;
         }
         if (pressed && !released) {
@@ -43,27 +58,21 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
             const int due = static_cast<int>(std::min<double>(kDragMoves, (t - pressAt) / span * kDragMoves));
             while (moves < due && moves < kDragMoves) {
                 ++moves;
-                e.pointerMove(press + shot.drag * (static_cast<float>(moves) / kDragMoves));
+                e.pointerMove(press + shot.drag * (static_cast<float>(moves) / kDragMoves),
+                              t0 + pressAt + span * moves / kDragMoves);
             }
         }
         if (pressed && !released && t >= shot.releaseAt - 1e-6) {
-            e.pointerMove(press + shot.drag);
-            e.pointerRelease(press + shot.drag);
+            e.pointerMove(press + shot.drag, t0 + shot.releaseAt);
+            e.pointerRelease(press + shot.drag, t0 + shot.releaseAt);
             released = true;
         }
         e.frame(dt);
         const std::string& s = DirectorScript::stageStatus;
-        if (s != last) {
-            if ((s == kClear || s == kMiss) && r.outcome.empty()) {
-                r.outcome = s;
-                r.decidedStep = e.stepCount() - s0;
-                r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
-            }
-            last = s;
-            if (opt.stopAtDecision && !r.outcome.empty()) break;
-        }
+        if (opt.stopAtDecision && !r.outcome.empty()) break;
         if (s == kClearPlay || s == kMissPlay) break;
     }
+    e.setStepObserver(outer);
     if (r.outcome.empty()) r.outcome = "timeout";
     r.steps = e.stepCount() - s0;
     r.stageStatus = DirectorScript::stageStatus;

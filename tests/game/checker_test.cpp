@@ -1,0 +1,113 @@
+// The stage checker: it plays the same engine as the game, and refuses bad
+// input with a clear error and a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/DirectorScript.h"
+#include "game/Checker.h"
+#include "platform/scene/SceneLibrary.h"
+#include "support/GameTest.h"
+
+namespace {
+
+using D = game::DirectorScript;
+using testing_support::GameTest;
+
+class CheckerAndGame : public GameTest {};
+
+// The game's road to a stage: the first scene, the menu, a tap on the stage's
+// button; then the shot as a player's finger gives it, frame by frame at 60
+// frames a second with the events' own times.
+TEST_F(CheckerAndGame, AReferenceShotIsDecidedTheSameWayOnTheSameStepInTheCheckerAndInTheGamesLoop) {
+    const std::string stage = "Stage9";  // gates that open and close: timing matters
+    const game::ReferenceCheck checked = game::checkReference(stage);
+    ASSERT_TRUE(checked.error.empty()) << checked.error;
+    ASSERT_EQ(checked.result.outcome, "clear");
+
+    memoryStore().setInt("clearStage", 60);
+    makeEngine();
+    ASSERT_TRUE(game::boot(engine()));
+    const float dt = 1.0f / 60.0f;
+    const engine::Vec2 button = object("StageButton9").position().xy();
+    engine().pointerPress(button);
+    frames(1, dt);
+    engine().pointerRelease(button);
+    for (int i = 0; i < 10 && !engine().isLoaded(stage); ++i) frames(1, dt);
+    ASSERT_TRUE(engine().isLoaded(stage));
+    EXPECT_EQ(D::playStage, 9);
+
+    engine::SceneLibrary lib(game::registry(), PULLSHOT_SCENES_DIR);
+    const engine::ShotDesc shot = *lib.scene(stage).shot;
+    const double t0 = engine().fixedTime();  // stage time runs on the physics clock
+    const std::uint64_t s0 = engine().stepCount();
+    const engine::Vec2 press = object("Player").position().xy();
+    const double pressAt = t0 + shot.releaseAt - game::kDragDuration;
+    bool pressed = false, released = false;
+    std::uint64_t decided = 0;
+    std::string outcome;
+    for (int f = 0; f < 60 * 20 && outcome.empty(); ++f) {
+        const double frameEnd = engine().time() + dt;
+        if (!pressed && frameEnd >= pressAt) {
+            engine().pointerPress(press, pressAt);
+            pressed = true;
+        }
+        if (pressed && !released && frameEnd >= t0 + shot.releaseAt) {
+            engine().pointerMove(press + shot.drag, t0 + shot.releaseAt);
+            engine().pointerRelease(press + shot.drag, t0 + shot.releaseAt);
+            released = true;
+        }
+        engine().setStepObserver([&] {
+            if (outcome.empty() && (D::stageStatus == game::kClear || D::stageStatus == game::kMiss)) {
+                outcome = D::stageStatus;
+                decided = engine().stepCount() - s0;
+            }
+        });
+        frames(1, dt);
+    }
+    engine().setStepObserver({});
+    EXPECT_EQ(outcome, checked.result.outcome);
+    EXPECT_EQ(decided, checked.result.decidedStep);
+}
+
+struct BadRun {
+    const char* args;
+    int exitCode;
+    const char* says;
+};
+
+class CheckCommand : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(CheckCommand, RefusesBadInputWithAClearErrorAndANonZeroExit) {
+    const std::string cmd = std::string(PULLSHOT_BINARY) + " check " + GetParam().args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().exitCode) << out;
+    EXPECT_NE(out.find(GetParam().says), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckCommand,
+    ::testing::Values(BadRun{"Stage99", 2, "unknown stage \"Stage99\""},
+                      BadRun{"Menu", 2, "unknown stage \"Menu\""},
+                      BadRun{"Stage1 --survey --directions 0", 2, "the survey grid has no shots"},
+                      BadRun{"Stage1 --times x", 2, "--times needs a whole number"},
+                      BadRun{"FxBadField --scenes " PULLSHOT_TEST_FIXTURES "/scenes", 2, "unknown stage"}));
+
+TEST(CheckSurvey, WritesItsTableAndPicturesForASmallGrid) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pullshot-survey-" + std::to_string(::getpid()));
+    const std::string cmd = std::string(PULLSHOT_BINARY) + " check Stage1 Stage2 --survey --directions 8 --strengths 2 --times 1 --jobs 2 --out " +
+                            dir.string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const char* f : {"survey.csv", "survey.json", "Stage1.png", "Stage2.png", "clear_fraction.png"})
+        EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
