@@ -27,7 +27,7 @@ public:
     void start() override {
         if constexpr (lockable) {
             if (DirectorScript::clearStage <= N - 2)
-                gameObject().getComponent<engine::SpriteRenderer>()->sprite = BaseOff;
+                gameObject().template getComponent<engine::SpriteRenderer>()->sprite = BaseOff;
         }
     }
     // A locked button ignores the press altogether.
