@@ -1,13 +1,194 @@
-// pullshot play: not in this build yet.
+// pullshot play: the game in a window. It starts at the first scene, which
+// leads on to the menu, and plays with the mouse or a touch screen.
+#include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 #include "game/Commands.h"
 
+#if PULLSHOT_HAVE_FRONTEND
+#include "core/DirectorScript.h"
+#include "game/Game.h"
+#include "game/Simulation.h"
+#include "menu/OverlayButtons.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/sdl/FrameLoop.h"
+#include "platform/sdl/ScriptedPointer.h"
+#include "platform/sdl/Session.h"
+#endif
+
 namespace game {
 
+#if PULLSHOT_HAVE_FRONTEND
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMmapThreshold = 64 * 1024;  // bytes: larger blocks are mapped on their own
+// As early as this program can see: before main, after the loader.
+const Clock::time_point kProgramStart = Clock::now();
+
+const char* kUsage =
+    "usage: pullshot [play] [options]\n"
+    "  Plays the game in a window, from the first scene on to the menu.\n"
+    "  --size WxH         window size in points (default: as tall as fits the display)\n"
+    "  --software         draw with SDL's software renderer\n"
+    "  --no-vsync         do not wait for the display when presenting\n"
+    "  --mute             no sound output\n"
+    "  --scene NAME       go on from the menu to this scene (Stage1 ... Stage61)\n"
+    "  --press X,Y@F      scripted pointer: press at a world position before frame F;\n"
+    "  --drag X,Y@F       likewise a drag, and\n"
+    "  --release X,Y@F    a release (frames counted from the first one shown)\n"
+    "  --frames N         leave after N frames\n"
+    "  --timings          print the time to the first drawn frame of the menu and,\n"
+    "                     on leaving, the peak memory\n";
+
+int usageError(const std::string& msg) {
+    std::cerr << "pullshot play: " << msg << "\n" << kUsage;
+    return 2;
+}
+
+bool parseSize(const std::string& s, engine::Vec2& out) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        const int w = std::stoi(s.substr(0, x), &a), h = std::stoi(s.substr(x + 1), &b);
+        if (a != x || b != s.size() - x - 1 || w <= 0 || h <= 0) return false;
+        out = {static_cast<float>(w), static_cast<float>(h)};
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The resident set's high-water mark, in KiB.
+long peakMemoryKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+double millisecondsSinceStart() {
+    return std::chrono::duration<double, std::milli>(Clock::now() - kProgramStart).count();
+}
+
+}  // namespace
+
+int playCommand(const Args& args) {
+    engine::sdl::SessionOptions opt;
+    opt.builtScenes = PULLSHOT_SCENES_DIR;
+    opt.builtAssets = PULLSHOT_ASSETS_DIR;
+    engine::sdl::ScriptedPointer script;
+    std::string scene;
+    long frames = -1;
+    bool timings = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--size") {
+            if (!value(v) || !parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 450x800");
+        } else if (a == "--software") {
+            opt.software = true;
+        } else if (a == "--no-vsync") {
+            opt.vsync = false;
+        } else if (a == "--mute") {
+            opt.sound = false;
+        } else if (a == "--scene") {
+            if (!value(scene) || scene.empty()) return usageError("--scene: expected a scene name");
+        } else if (a == "--press" || a == "--drag" || a == "--release") {
+            if (!value(v)) return usageError(a + ": expected X,Y@FRAME");
+            if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
+        } else if (a == "--frames") {
+            if (!value(v)) return usageError("--frames: expected a number");
+            try {
+                frames = std::stol(v);
+            } catch (const std::exception&) {
+                frames = -1;
+            }
+            if (frames <= 0) return usageError("--frames: expected a positive number");
+        } else if (a == "--timings") {
+            timings = true;
+        } else {
+            return usageError("unknown option " + a);
+        }
+    }
+
+#ifdef __GLIBC__
+    // Images are read into large buffers that live only until their
+    // texture is made: mapped apart from the heap, they go back to the
+    // system when freed instead of holding the heap at its highest.
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+#endif
+    resetStatics();
+    std::string err;
+    // The first scene leads on to the menu while the window opens.
+    auto session = engine::sdl::Session::open(registry(), opt, std::cerr, &err, [&](engine::Engine& e, std::string* error) {
+        if (!boot(e, error)) return false;
+        if (scene.empty()) return true;
+        if (const auto stage = stageNumber(scene)) DirectorScript::playStage = *stage;
+        return e.loadSceneNow(scene, engine::LoadMode::Replace, error);
+    });
+    if (!session) {
+        std::cerr << "pullshot play: " << err << "\n";
+        return 1;
+    }
+    engine::Engine& e = session->engine();
+
+    bool firstFrameShown = false;
+    engine::sdl::LoopHooks hooks;
+    hooks.back = [&] {
+        if (engine::LocalAdNetwork* ads = session->ads(); ads && ads->interstitialShowing()) {
+            ads->close();
+            return false;
+        }
+        if (e.isLoaded("Menu")) return true;
+        // From a stage, its overlays or the ending back to the menu, the
+        // way the overlay's menu button goes there.
+        if (DirectorScript::unitCount < 1) DirectorScript::unitCount = kRefilledLives;
+        DirectorScript::stageStatus = kMenu;
+        e.loadScene("Menu");
+        DirectorScript::playStage = 0;
+        return false;
+    };
+    hooks.settingsShown = [&] { return e.isLoaded("Menu"); };
+    hooks.beforeFrame = [&](std::uint64_t frame) { script.feed(e, frame); };
+    hooks.afterPresent = [&](std::uint64_t frame) {
+        if (timings && !firstFrameShown && e.isLoaded("Menu")) {
+            std::printf("first frame: %.1f ms after the program started\n", millisecondsSinceStart());
+            std::fflush(stdout);
+        }
+        if (!firstFrameShown) session->startSound();
+        firstFrameShown = true;
+        return frames < 0 || static_cast<long>(frame) + 1 < frames;
+    };
+    engine::sdl::runLoop(e, session->screen(), session->view(), &session->audio(), hooks);
+    if (timings) std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+    return 0;
+}
+
+#else
+
 int playCommand(const Args&) {
-    std::cerr << "pullshot play: not available in this build yet\n";
+    std::cerr << "pullshot play: this build has no windowed front end (SDL2 was not found)\n";
     return 1;
 }
+
+#endif
 
 }  // namespace game

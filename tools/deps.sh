@@ -1,14 +1,24 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, when any is missing.
-# Usage: tools/deps.sh [build|test|all]   (sourced by run.sh and test.sh)
+# Usage: tools/deps.sh [build|front|test|fuzz|all]   (sourced by run.sh and test.sh;
+# fuzz: clang and libFuzzer for the fuzz preset, which CI runs)
 set -eu
 BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev"
 # The art generator: text set with SDL_ttf in Debian's Noto CJK fonts.
 BUILD_PKGS="$BUILD_PKGS libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk"
+# The window: drawing with SDL_image (libpng for large images), sound with
+# SDL_mixer, the ad marks' font.
+BUILD_PKGS="$BUILD_PKGS libsdl2-image-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core"
 TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev"
+FUZZ_PKGS="clang-14 libclang-rt-14-dev"
+# The window's own checks: the end-to-end test on a virtual display with
+# real mouse events, and the launcher and metainfo validators.
+FRONT_PKGS="xvfb xauth xdotool desktop-file-utils appstream"
 case "${1:-all}" in
   build) PKGS="$BUILD_PKGS" ;;
-  test|all) PKGS="$BUILD_PKGS $TEST_PKGS" ;;
+  front) PKGS="$BUILD_PKGS $FRONT_PKGS" ;;
+  test|all) PKGS="$BUILD_PKGS $TEST_PKGS $FRONT_PKGS" ;;
+  fuzz) PKGS="$BUILD_PKGS $TEST_PKGS $FUZZ_PKGS" ;;
   *) echo "deps.sh: unknown set $1" >&2; exit 2 ;;
 esac
 missing=""

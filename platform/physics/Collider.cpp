@@ -27,6 +27,85 @@ Vec2 rotate(Vec2 v, float degrees) {
     const float c = std::cos(r), s = std::sin(r);
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
+// Box2D welds points closer than half its linear slop and asserts when
+// what is left spans no area; true when these points keep a hull.
+bool hullable(const b2Vec2* v, int n) {
+    constexpr float kWeld = 0.25f * b2_linearSlop * b2_linearSlop;
+    b2Vec2 kept[b2_maxPolygonVertices];
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        bool unique = true;
+        for (int j = 0; j < m && unique; ++j) unique = b2DistanceSquared(v[i], kept[j]) >= kWeld;
+        if (unique) kept[m++] = v[i];
+    }
+    if (m < 3) return false;
+    float area = 0.0f;
+    for (int i = 1; i + 1 < m; ++i) area += b2Cross(kept[i] - kept[0], kept[i + 1] - kept[0]);
+    return std::fabs(area) * 0.5f > 16.0f * b2_epsilon;
+}
+
+// The polygon, or, when scaling has squeezed it to (nearly) a line or a
+// point, a sliver box along its longest extent.
+void setPolygon(b2PolygonShape& poly, const b2Vec2* v, int n) {
+    if (hullable(v, n)) {
+        poly.Set(v, n);
+        return;
+    }
+    b2Vec2 a = v[0], b = v[0];
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (b2DistanceSquared(v[i], v[j]) > b2DistanceSquared(a, b)) {
+                a = v[i];
+                b = v[j];
+            }
+    const b2Vec2 d = b - a;
+    const float length = d.Length();
+    const b2Vec2 centre = 0.5f * (a + b);
+    const float angle = length > 0.0f ? std::atan2(d.y, d.x) : 0.0f;
+    poly.SetAsBox(std::max(0.5f * length, b2_linearSlop), b2_linearSlop, centre, angle);
+}
+
+// Box2D keeps a body's rotational inertia about the body's origin in floats
+// and asserts when taking the mass times the squared distance of the centre
+// back off leaves nothing, as it does for shapes tiny beside their distance
+// from the origin. True when that is near: the body's fixtures (less one
+// that is leaving, plus one that is joining) worked out in doubles.
+bool inertiaLost(const b2Body* body, const b2Fixture* leaving, const b2Shape* joining, float joiningDensity) {
+    struct Sum {
+        double mass = 0, x = 0, y = 0, originI = 0, centreI = 0;
+    } sum;
+    auto each = [&](auto&& f) {
+        for (const b2Fixture* fx = body->GetFixtureList(); fx; fx = fx->GetNext())
+            if (fx != leaving && fx->GetDensity() > 0.0f) f(fx->GetShape(), fx->GetDensity());
+        if (joining && joiningDensity > 0.0f) f(joining, joiningDensity);
+    };
+    each([&](const b2Shape* s, float d) {
+        b2MassData md;
+        s->ComputeMass(&md, d);
+        sum.mass += md.mass;
+        sum.x += md.mass * md.center.x;
+        sum.y += md.mass * md.center.y;
+        sum.originI += md.I;
+    });
+    if (sum.mass <= 0.0 || sum.originI <= 0.0) return false;
+    const double cx = sum.x / sum.mass, cy = sum.y / sum.mass;
+    each([&](const b2Shape* s, float d) {
+        b2MassData md;
+        s->ComputeMass(&md, d);
+        const double px = md.center.x, py = md.center.y;
+        const double own = md.I - md.mass * (px * px + py * py);  // about the shape's own centre
+        sum.centreI += own + md.mass * ((px - cx) * (px - cx) + (py - cy) * (py - cy));
+    });
+    // Float keeps about 7 digits; stay well clear of losing them all.
+    return sum.centreI < 1e-4 * sum.originI;
+}
+
+// Such a body does not turn, rather than stop the game.
+void guardInertia(b2Body* body, const b2Fixture* leaving, const b2Shape* joining, float joiningDensity) {
+    if (body->GetType() == b2_dynamicBody && !body->IsFixedRotation() &&
+        inertiaLost(body, leaving, joining, joiningDensity))
+        body->SetFixedRotation(true);
+}
 }  // namespace
 
 std::string checkConvexPolygon(const std::vector<Vec2>& pts) {
@@ -97,6 +176,7 @@ void Collider::onDetach() {
     if (ownsBody_) {
         engine().physics().world().DestroyBody(body_);
     } else if (rigidBody_ && rigidBody_->body() == body_) {
+        guardInertia(body_, fixture_, nullptr, 0.0f);
         body_->DestroyFixture(fixture_);
         rigidBody_->applyMass();
     }
@@ -140,7 +220,7 @@ void Collider::buildShape(bool create) {
             const Vec2 p = toBody(scratch_[static_cast<std::size_t>(i)]);
             v[i].Set(p.x, p.y);
         }
-        poly.Set(v, n);
+        setPolygon(poly, v, n);
         shape = &poly;
     }
 
@@ -158,6 +238,7 @@ void Collider::buildShape(bool create) {
         def.density = density;
         def.filter = filter;
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+        guardInertia(body_, nullptr, shape, density);
         fixture_ = body_->CreateFixture(&def);
     } else {
         // In place, so the fixture keeps its contacts: a shrinking body does
@@ -165,6 +246,7 @@ void Collider::buildShape(bool create) {
         b2Shape* live = fixture_->GetShape();
         if (kind() == ShapeKind::Circle) *static_cast<b2CircleShape*>(live) = circle;
         else *static_cast<b2PolygonShape*>(live) = poly;
+        guardInertia(body_, nullptr, nullptr, 0.0f);
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         if (rigidBody_) rigidBody_->applyMass();
     }

@@ -131,8 +131,13 @@ void PhysicsWorld::step(float dt) {
         GameObject& o = rb->gameObject();
         const b2Vec2 p = body->GetPosition();
         const Vec3 old = o.position();
-        o.setPosition(Vec3{p.x, p.y, old.z});
-        o.setRotation(body->GetAngle() * kDegreesPerRadian);
+        const float angle = body->GetAngle() * kDegreesPerRadian;
+        // A root object holds its world pose as is, so a value that did not
+        // change needs no write (a body that never turns, one at rest); each
+        // write moves the transform stamp, and the colliders then redo
+        // their placement.
+        if (o.parent() || p.x != old.x || p.y != old.y) o.setPosition(Vec3{p.x, p.y, old.z});
+        if (o.parent() || angle != o.rotation()) o.setRotation(angle);
         rb->syncedStamp_ = o.transformStamp();
     }
 }

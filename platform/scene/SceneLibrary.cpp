@@ -14,6 +14,9 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxTemplateDepth = 8;
+// Deeper JSON than any scene needs is refused while parsing: everything
+// after the parser walks the tree recursively.
+constexpr int kMaxJsonDepth = 64;
 
 // Scene and template names become file names: keep them to plain names so
 // that no name can reach outside the scenes folder.
@@ -41,6 +44,25 @@ bool readVec3(const json& v, Vec3& out, bool allowZ) {
     return true;
 }
 
+// The member as a string, or "" when it is missing or not a string (a
+// malformed entry is reported when it is described).
+std::string stringMember(const json& o, const char* key) {
+    if (!o.is_object()) return {};
+    const auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+struct TooDeep {};
+
+// Parses JSON text, refusing nesting deeper than kMaxJsonDepth; throws
+// json::parse_error or TooDeep.
+json parseLimited(std::string_view text) {
+    return json::parse(text, [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxJsonDepth) throw TooDeep{};
+        return true;
+    });
+}
+
 // Folds an override into a template object: components match by type when
 // the template has exactly one of that type ("remove": true drops it),
 // children match by name, every other member replaces.
@@ -57,17 +79,17 @@ json merge(const json& base, const json& over) {
                     continue;
                 }
                 const std::string type = c["type"].get<std::string>();
-                if (c.value("remove", false) == true) {
+                if (const auto r = c.find("remove"); r != c.end() && *r == true) {
                     json kept = json::array();
                     for (const auto& e : list)
-                        if (!(e.is_object() && e.value("type", "") == type)) kept.push_back(e);
+                        if (stringMember(e, "type") != type) kept.push_back(e);
                     list = kept;
                     continue;
                 }
                 int matches = 0;
                 json* match = nullptr;
                 for (auto& e : list)
-                    if (e.is_object() && e.value("type", "") == type) {
+                    if (stringMember(e, "type") == type) {
                         ++matches;
                         match = &e;
                     }
@@ -85,7 +107,7 @@ json merge(const json& base, const json& over) {
                 json* match = nullptr;
                 if (c.is_object() && c.contains("name") && c["name"].is_string() && !c.contains("template"))
                     for (auto& e : list)
-                        if (e.is_object() && e.value("name", "") == c["name"].get<std::string>()) match = &e;
+                        if (stringMember(e, "name") == c["name"].get<std::string>()) match = &e;
                 if (match) *match = merge(*match, c);
                 else list.push_back(c);
             }
@@ -104,9 +126,14 @@ json readJsonFile(const std::filesystem::path& file) {
     std::stringstream ss;
     ss << in.rdbuf();
     try {
-        return json::parse(ss.str());
+        return parseLimited(ss.str());
     } catch (const json::parse_error& e) {
         throw SceneError(file.string() + ": not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what());
+    } catch (const TooDeep&) {
+        throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } catch (const json::exception& e) {
+        // A number too big for a double, for one.
+        throw SceneError(file.string() + ": not valid JSON: " + e.what());
     }
 }
 
@@ -201,7 +228,8 @@ ObjectDesc SceneLibrary::describe(const json& o, const std::string& where) {
         } else if (k == "position") {
             if (!readVec3(v, d.position, true)) bad("[x, y] or [x, y, z]");
         } else if (k == "rotation") {
-            if (!v.is_number() || !std::isfinite(v.get<double>())) bad("a number of degrees");
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > 1e6)
+                bad("a number of degrees");
             d.rotation = v.get<float>();
         } else if (k == "scale") {
             if (!readVec3(v, d.scale, true)) bad("[x, y] or [x, y, z]");
@@ -247,9 +275,14 @@ ObjectDesc SceneLibrary::describe(const json& o, const std::string& where) {
 SceneDesc SceneLibrary::parse(std::string_view text, const std::string& label, std::string name) {
     json j;
     try {
-        j = json::parse(text);
+        j = parseLimited(text);
     } catch (const json::parse_error& e) {
         throw SceneError(label + ": not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what());
+    } catch (const TooDeep&) {
+        fail(label, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } catch (const json::exception& e) {
+        // A number too big for a double, for one.
+        fail(label, std::string("not valid JSON: ") + e.what());
     }
     if (!j.is_object()) fail(label, "expected an object with \"objects\"");
     SceneDesc s;

@@ -1,0 +1,48 @@
+#pragma once
+// The ads on screen, as the local ad network reports them: a banner along
+// the bottom edge of the view and an interstitial over the whole window
+// with a close button, both plainly marked as advertising. While the
+// interstitial is up it takes every press; the banner takes the presses on
+// it, so they never reach the game beneath.
+#include <SDL_render.h>
+
+#include "platform/math/Vec.h"
+#include "platform/sdl/Letterbox.h"
+
+namespace engine {
+class LocalAdNetwork;
+}
+
+namespace engine::sdl {
+
+class TextPainter;
+
+class AdLayer {
+public:
+    AdLayer(SDL_Renderer* renderer, LocalAdNetwork& network, TextPainter& text);
+
+    // Draws over everything else; the renderer's viewport is the view.
+    void draw(const Letterbox& box);
+    // A press at a pixel of the view; true if an ad took it.
+    bool claim(Vec2 viewPixel);
+
+    // Where the parts lie, in pixels of a view of this size.
+    struct Layout {
+        SDL_FRect banner;
+        SDL_FRect card;
+        Vec2 closeCentre;
+        float closeRadius;
+    };
+    static Layout layout(Vec2 viewSize);
+
+private:
+    void drawBanner(const Layout& l);
+    void drawInterstitial(const Layout& l, const Letterbox& box);
+
+    SDL_Renderer* renderer_;
+    LocalAdNetwork& network_;
+    TextPainter& text_;
+    Vec2 viewSize_{};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,58 @@
+#pragma once
+// The window's frame loop: SDL's events, one engine frame of the real time
+// that has passed, drawing, presenting at the display's pace. Pointer
+// events carry the time they happened at, so the engine handles each at
+// its own physics step. When the app loses focus or goes to the background
+// the simulation pauses, a drag under way is cancelled and the sound
+// pauses, until it comes back.
+#include <cstdint>
+#include <functional>
+
+#include <SDL_events.h>
+
+#include "platform/engine/Engine.h"
+
+namespace engine::sdl {
+
+class GameView;
+class Screen;
+class SdlAudio;
+
+struct LoopHooks {
+    // Escape, or Android's back button: true to leave the loop.
+    std::function<bool()> back;
+    // Whether the settings switches show this frame.
+    std::function<bool()> settingsShown;
+    // Before the engine frame with this index (from 0).
+    std::function<void(std::uint64_t frame)> beforeFrame;
+    // After that frame was presented: false to leave the loop.
+    std::function<bool(std::uint64_t frame)> afterPresent;
+};
+
+class FrameLoop {
+public:
+    FrameLoop(Engine& engine, Screen& screen, GameView& view, SdlAudio* audio, LoopHooks hooks);
+
+    // Runs until the window is closed or a hook says so.
+    void run();
+
+    // One event of SDL that happened at this engine time; false once the
+    // loop is to end.
+    bool handle(const SDL_Event& event, Engine::EventTime at);
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
+
+private:
+    Engine& engine_;
+    Screen& screen_;
+    GameView& view_;
+    SdlAudio* audio_;
+    LoopHooks hooks_;
+    bool paused_ = false;
+    bool resumed_ = false;  // the clock starts again from the resume
+};
+
+// The same, as one call.
+void runLoop(Engine& engine, Screen& screen, GameView& view, SdlAudio* audio, const LoopHooks& hooks);
+
+}  // namespace engine::sdl

@@ -1,0 +1,52 @@
+#include "platform/sdl/GameView.h"
+
+#include "platform/sdl/AdLayer.h"
+#include "platform/sdl/SoundToggles.h"
+#include "platform/sdl/TextPainter.h"
+
+namespace engine::sdl {
+
+namespace {
+// Label fonts, from Debian's packages (fonts-dejavu-core, fonts-noto-cjk):
+// the configured one first. A small Latin face costs far less memory than
+// the CJK collection.
+const std::vector<std::filesystem::path> kLabelFonts = {
+    PULLSHOT_LABEL_FONT,
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+};
+}  // namespace
+
+GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, const Manifest& manifest,
+                   std::ostream& warnings, GameViewParts parts)
+    : engine_(engine), screen_(screen), background_(manifest.background), pointer_(engine) {
+    sprites_ = std::make_unique<SpriteCache>(screen.renderer(), resources.sprites(), manifest.pixelsPerUnit, warnings);
+    sprites_->drawnBySoftware(screen.software());
+    if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
+    scene_ = std::make_unique<SceneRenderer>(screen.renderer(), *sprites_, poses_.get());
+    scene_->cacheStillLayers(screen.software());
+    text_ = std::make_unique<TextPainter>(screen.renderer(), kLabelFonts, warnings);
+    if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *text_);
+    if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
+    pointer_.setPressClaim([this](Vec2 p) { return (ads_ && ads_->claim(p)) || (toggles_ && toggles_->claim(p)); });
+    resized();
+}
+
+GameView::~GameView() = default;
+
+void GameView::resized() { engine_.setScreenSize(screen_.letterbox().viewSize()); }
+
+void GameView::showSettings(bool shown) {
+    if (toggles_) toggles_->setVisible(shown);
+}
+
+void GameView::draw() {
+    screen_.begin();
+    const PixelRect& v = screen_.letterbox().view();
+    scene_->draw(engine_, {0, 0, v.w, v.h}, background_);
+    const Vec2 view = screen_.letterbox().viewSize();
+    if (toggles_) toggles_->draw(view);
+    if (ads_) ads_->draw(screen_.letterbox());
+}
+
+}  // namespace engine::sdl

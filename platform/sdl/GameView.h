@@ -1,0 +1,74 @@
+#pragma once
+// One engine on one screen: its scene drawn between physics steps, the
+// front end's layers over it (the settings switches, the ads), and the
+// pointer path from SDL's mouse and touch events into the game.
+#include <iosfwd>
+#include <memory>
+
+#include <SDL_events.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/sdl/PointerInput.h"
+#include "platform/sdl/PoseHistory.h"
+#include "platform/sdl/Resources.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/Screen.h"
+#include "platform/sdl/SpriteCache.h"
+
+namespace engine {
+class KeyValueStore;
+class LocalAdNetwork;
+}  // namespace engine
+
+namespace engine::sdl {
+
+class AdLayer;
+class SdlAudio;
+class SoundToggles;
+class TextPainter;
+
+struct GameViewParts {
+    LocalAdNetwork* ads = nullptr;  // null: no ads on screen
+    SdlAudio* audio = nullptr;      // with store: the sound switches
+    KeyValueStore* store = nullptr;
+    bool interpolate = true;        // draw between the last two steps
+};
+
+class GameView {
+public:
+    GameView(Engine& engine, Screen& screen, const Resources& resources, const Manifest& manifest,
+             std::ostream& warnings, GameViewParts parts);
+    ~GameView();
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
+
+    // The view's size follows the screen's: call after it changed.
+    void resized();
+    // A mouse or touch event; false for any other.
+    bool handle(const SDL_Event& event, Engine::EventTime at) {
+        return pointer_.handle(event, screen_.letterbox(), at);
+    }
+    void cancelPointer() { pointer_.cancel(); }
+    // Whether the settings switches are on screen.
+    void showSettings(bool shown);
+
+    // Draws one frame, not yet presented.
+    void draw();
+
+    SceneRenderer& scene() { return *scene_; }
+    SpriteCache& sprites() { return *sprites_; }
+
+private:
+    Engine& engine_;
+    Screen& screen_;
+    SDL_Color background_;
+    std::unique_ptr<SpriteCache> sprites_;
+    std::unique_ptr<PoseHistory> poses_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<TextPainter> text_;
+    std::unique_ptr<AdLayer> ads_;
+    std::unique_ptr<SoundToggles> toggles_;
+    PointerInput pointer_;
+};
+
+}  // namespace engine::sdl

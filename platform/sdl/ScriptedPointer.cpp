@@ -1,0 +1,58 @@
+#include "platform/sdl/ScriptedPointer.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/engine/Engine.h"
+
+namespace engine::sdl {
+
+namespace {
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string ScriptedPointer::add(const std::string& kind, const std::string& value) {
+    ScriptedEvent e{ScriptedEvent::Press, {}, 0};
+    if (kind == "press") e.kind = ScriptedEvent::Press;
+    else if (kind == "drag") e.kind = ScriptedEvent::Drag;
+    else if (kind == "release") e.kind = ScriptedEvent::Release;
+    else return "press, drag or release, got \"" + kind + "\"";
+    const auto comma = value.find(','), at = value.find('@');
+    const std::string expected = "X,Y@FRAME (world units, frame from 0), got \"" + value + "\"";
+    if (comma == std::string::npos || at == std::string::npos || at < comma) return expected;
+    float frame = 0.0f;
+    if (!parseFloat(value.substr(0, comma), e.world.x) || !parseFloat(value.substr(comma + 1, at - comma - 1), e.world.y) ||
+        !parseFloat(value.substr(at + 1), frame) || frame < 0.0f || frame != std::floor(frame))
+        return expected;
+    e.frame = static_cast<std::uint64_t>(frame);
+    events_.push_back(e);
+    return {};
+}
+
+void ScriptedPointer::feed(Engine& engine, std::uint64_t frame) const {
+    for (const ScriptedEvent& e : events_) {
+        if (e.frame != frame) continue;
+        switch (e.kind) {
+            case ScriptedEvent::Press: engine.pointerPress(e.world); break;
+            case ScriptedEvent::Drag: engine.pointerMove(e.world); break;
+            case ScriptedEvent::Release: engine.pointerRelease(e.world); break;
+        }
+    }
+}
+
+std::uint64_t ScriptedPointer::lastFrame() const {
+    std::uint64_t last = 0;
+    for (const ScriptedEvent& e : events_) last = std::max(last, e.frame);
+    return last;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,51 @@
+#pragma once
+// The music and sound switches on the menu screen: two round buttons in the
+// top right corner of the view. Each press flips one and keeps it in the
+// game's key-value store under its own key, beside the progress.
+#include <SDL_render.h>
+
+#include "platform/math/Vec.h"
+
+namespace engine {
+class KeyValueStore;
+}
+
+namespace engine::sdl {
+
+class SdlAudio;
+
+inline constexpr const char* kMusicOnKey = "musicOn";  // 1 on, 0 off; missing: on
+inline constexpr const char* kSoundOnKey = "soundOn";  // 1 on, 0 off; missing: on
+
+// A switch as stored: a missing key is on.
+bool storedSwitch(const KeyValueStore& store, const char* key);
+
+class SoundToggles {
+public:
+    // Applies the stored switches to the audio at once.
+    SoundToggles(SDL_Renderer* renderer, SdlAudio& audio, KeyValueStore& store);
+
+    // Shown only while visible (the menu is on screen).
+    void setVisible(bool visible) { visible_ = visible; }
+    bool visible() const { return visible_; }
+    void draw(Vec2 viewSize);
+    // A press at a pixel of the view; true if it hit a switch (and flipped it).
+    bool claim(Vec2 viewPixel);
+
+    struct Button {
+        Vec2 centre;   // view pixels
+        float radius;  // view pixels
+    };
+    // The music switch, then the sound switch.
+    static Button music(Vec2 viewSize);
+    static Button sound(Vec2 viewSize);
+
+private:
+    SDL_Renderer* renderer_;
+    SdlAudio& audio_;
+    KeyValueStore& store_;
+    bool visible_ = false;
+    Vec2 viewSize_{};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,100 @@
+#!/bin/sh
+# End to end: the real windowed game on a virtual display, driven with real
+# mouse events. From the menu it opens stage 1, presses on the player,
+# drags and releases, and then checks from the saved store that stage 1 was
+# cleared and from a screenshot that the clear overlay is up; Escape goes
+# back to the menu and Escape again leaves the game.
+#
+# Usage: tests/e2e/run.sh PULLSHOT PROBE [OUTDIR]
+#   Needs Xvfb and xdotool (tools/deps.sh front). Screenshots go to OUTDIR.
+set -eu
+PULLSHOT=$1
+PROBE=$2
+OUT=${3:-$(mktemp -d)}
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+W=450 H=800          # the window, in the view's shape: no bars
+GAME_PID="" XVFB_PID=""
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+fail() { echo "e2e: FAILED: $*" >&2; [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2; exit 1; }
+
+# A display of our own; Xvfb picks a free number and says which.
+mkdir -p "$WORK/fb"
+Xvfb -displayfd 3 -screen 0 720x1280x24 -fbdir "$WORK/fb" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+DISPLAY=":$(cat "$WORK/display")"
+export DISPLAY
+FRAMEBUFFER="$WORK/fb/Xvfb_screen0"
+
+# References, drawn by the game itself offscreen at the window's size.
+"$PULLSHOT" screenshot --scene Menu --frames 30 --size ${W}x$H --out "$WORK/menu.png" >/dev/null 2>&1
+"$PULLSHOT" screenshot --scene Stage1 --frames 30 --size ${W}x$H --out "$WORK/stage.png" >/dev/null 2>&1
+"$PULLSHOT" screenshot --scene Stage1 --shot --frames 150 --size ${W}x$H --out "$WORK/clear.png" >/dev/null 2>&1
+
+# World positions (y up, 14 units tall) to window pixels.
+px() { awk -v x="$1" -v w=$W -v h=$H 'BEGIN { printf "%d", w / 2 + x * h / 14 }'; }
+py() { awk -v y="$1" -v h=$H 'BEGIN { printf "%d", h / 2 - y * h / 14 }'; }
+
+export PULLSHOT_DATA_DIR="$WORK/data" SDL_AUDIODRIVER=dummy
+"$PULLSHOT" play --size ${W}x$H >"$WORK/game.log" 2>&1 &
+GAME_PID=$!
+WID=$(timeout 20 xdotool search --sync --name '^Pullshot$' | head -n 1) || fail "no game window"
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+WX=$X WY=$Y
+
+# Waits until the window matches a reference over a world rectangle.
+# The screenshot is taken once the picture has held for a moment, so that
+# it shows a whole frame.
+wait_for() { # reference rectangle what [screenshot]
+  for _ in $(seq 100); do
+    if "$PROBE" match "$FRAMEBUFFER" "$WX" "$WY" $W $H "$1" "$2" >"$WORK/match" 2>&1 &&
+       sleep 0.3 &&
+       "$PROBE" match "$FRAMEBUFFER" "$WX" "$WY" $W $H "$1" "$2" ${4:+"$4"} >"$WORK/match" 2>&1; then
+      echo "e2e: $3 ($(cat "$WORK/match"))"; return 0
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before $3"
+    sleep 0.1
+  done
+  fail "$3 not seen: $(cat "$WORK/match")"
+}
+at() { xdotool mousemove --sync $((WX + $(px "$1"))) $((WY + $(py "$2"))); }
+
+# The first scene leads to the menu; stage 1's button is top left.
+wait_for "$WORK/menu.png" -3.2,3.8,-2.0,5.0 "the menu with stage 1's button"
+at -2.6 4.4; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+wait_for "$WORK/stage.png" -0.6,-5.1,0.6,-3.9 "stage 1 with the player"
+
+# Press on the player, pull straight down 1.8 units, let go.
+sleep 0.3
+at 0 -4.5; xdotool mousedown 1
+for k in 1 2 3 4 5 6; do
+  sleep 0.03
+  at 0 "$(awk -v k=$k 'BEGIN { print -4.5 - 1.8 * k / 6 }')"
+done
+sleep 0.05; xdotool mouseup 1
+
+for _ in $(seq 100); do
+  [ "$("$PROBE" store "$PULLSHOT_DATA_DIR/store.txt" clearStage 2>/dev/null || echo 0)" = 1 ] && break
+  sleep 0.1
+done
+[ "$("$PROBE" store "$PULLSHOT_DATA_DIR/store.txt" clearStage)" = 1 ] || fail "the store does not show stage 1 cleared"
+echo "e2e: the saved store shows stage 1 cleared"
+wait_for "$WORK/clear.png" -2.6,-1.1,2.6,-0.1 "the clear overlay" "$OUT/clear.png"
+
+# Escape: back to the menu; Escape again: the game leaves.
+xdotool key Escape
+wait_for "$WORK/menu.png" -3.2,3.8,-2.0,5.0 "back at the menu" "$OUT/menu.png"
+xdotool key Escape
+for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not leave on Escape at the menu"
+wait "$GAME_PID" || fail "the game ended with an error"
+GAME_PID=""
+echo "e2e: passed; screenshots in $OUT"

@@ -1,0 +1,74 @@
+# Settings of the browser build (emcmake). tools/web/build.sh includes this
+# file right after the project's project() call (CMAKE_PROJECT_INCLUDE), so
+# the project's own CMake files need nothing web-specific; at the end of the
+# top-level CMakeLists it turns the pullshot program into the page
+# <build>/www/index.html with index.js, index.wasm and index.data.
+# The probe (tools/web/probe) includes it directly and calls
+# pullshot_web_page itself.
+include_guard(GLOBAL)
+if(NOT EMSCRIPTEN)
+  message(FATAL_ERROR "tools/web/web.cmake is for builds configured with emcmake")
+endif()
+set(PULLSHOT_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+# emcc's link step runs JS passes that need Debian's shared node modules
+# (acorn), and must use Debian's frozen cache; this way a plain
+# `cmake --build` of the folder links as build.sh does.
+set(CMAKE_CXX_LINKER_LAUNCHER env -u EM_CACHE NODE_PATH=/usr/share/nodejs)
+
+# Scene loading reports bad files by exception; emscripten only catches them
+# when everything is compiled and linked with this.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# pullshot_web_page(<target> [PRELOAD <host-folder>@<path-in-page> ...])
+# Links <target> as a page in <build>/www with the shell, the status and save
+# hooks (library.js), the IndexedDB save folder (pre.js) and the folders
+# preloaded into the data file. The page is linked again when a file in a
+# preloaded folder, as seen at configure time, changes.
+function(pullshot_web_page target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PRELOAD")
+  set_target_properties(${target} PROPERTIES
+    SUFFIX ".html" OUTPUT_NAME "index" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/www")
+  target_link_options(${target} PRIVATE
+    "SHELL:--shell-file \"${PULLSHOT_WEB_DIR}/shell.html\""
+    # Debian has no HTML minifier for emcc to run.
+    -sMINIFY_HTML=0
+    "SHELL:--pre-js \"${PULLSHOT_WEB_DIR}/pre.js\""
+    "SHELL:--js-library \"${PULLSHOT_WEB_DIR}/library.js\""
+    -lidbfs.js
+    # SDL's audio needs JS helpers that it does not declare; their names
+    # start with $, which CMake and make mangle, so they sit in a file.
+    "@${PULLSHOT_WEB_DIR}/link.rsp"
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    "SHELL:--exclude-file *.md")
+  set(depends "${PULLSHOT_WEB_DIR}/shell.html" "${PULLSHOT_WEB_DIR}/pre.js"
+              "${PULLSHOT_WEB_DIR}/library.js" "${PULLSHOT_WEB_DIR}/link.rsp")
+  foreach(pair IN LISTS arg_PRELOAD)
+    target_link_options(${target} PRIVATE "SHELL:--preload-file \"${pair}\"")
+    string(REGEX REPLACE "@.*$" "" folder "${pair}")
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${folder}/*")
+    list(APPEND depends ${files})
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${depends})
+endfunction()
+
+# The game: its scenes and the generated sprites and sounds at the fixed
+# paths that pre.js hands to the game through the environment.
+function(_pullshot_web_game)
+  if(NOT TARGET pullshot)
+    return()
+  endif()
+  set(preload "${PULLSHOT_SCENES_DIR}@/scenes")
+  if(DEFINED PULLSHOT_ASSETS_DIR)
+    list(APPEND preload "${PULLSHOT_ASSETS_DIR}@/assets")
+    # The assets are generated at build time, before the data file is made;
+    # a fresh build has none at configure time, so depend on the manifest.
+    set_property(TARGET pullshot APPEND PROPERTY LINK_DEPENDS "${PULLSHOT_ASSETS_DIR}/manifest.json")
+  endif()
+  pullshot_web_page(pullshot PRELOAD ${preload})
+endfunction()
+if(PROJECT_NAME STREQUAL "pullshot")
+  cmake_language(DEFER CALL _pullshot_web_game)
+endif()
