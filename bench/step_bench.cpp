@@ -5,8 +5,8 @@
 // Each iteration is one shot: the stage loads, its reference shot is
 // pulled and released, and at the launch the engine's Box2D world is copied
 // body by body and fixture by fixture into a world of its own. Then the
-// engine and the copy each step the same number of steps from that moment,
-// every step timed alone; the panels that scripts move or turn get the same
+// engine and the copy take turns stepping from that moment, every step
+// timed alone; the panels that scripts move or turn get the same
 // poses in the copy before each of its steps. Steps that end the shot (the
 // clear, with its scene load) or remove a body are left out: they are not
 // steady steps.
@@ -182,8 +182,10 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
         replay(0);
         alone.world->Step(engine::kFixedStep, engine::kVelocityIterations, engine::kPositionIterations);
 
+        // The two take turns step by step, so both run in the same state of
+        // the machine and its caches.
         int n = 0;
-        double engineTime = 0.0;
+        double engineTime = 0.0, aloneTime = 0.0;
         const std::size_t scenes = e->loadedScenes().size();
         for (; n < kMaxSteps; ++n) {
             const std::uint64_t a0 = bench::allocations();
@@ -197,13 +199,10 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
             engineTime += t1 - t0;
             allocs += a1 - a0;
             record(n + 1);
-        }
-        double aloneTime = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double t0 = bench::nowSeconds();
-            replay(i + 1);
+            const double t2 = bench::nowSeconds();
+            replay(n + 1);
             alone.world->Step(engine::kFixedStep, engine::kVelocityIterations, engine::kPositionIterations);
-            aloneTime += bench::nowSeconds() - t0;
+            aloneTime += bench::nowSeconds() - t2;
         }
         if (n == 0) {
             state.SetIterationTime(0.0);

@@ -4,9 +4,10 @@
 # benchmark program (e.g. --benchmark_filter=StageStep).
 set -eu
 cd "$(dirname "$0")/.."
-tools/deps.sh test
+# Only the tables go to standard output.
+tools/deps.sh test >&2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target pullshot_bench -j "$(nproc)"
+cmake --build build-bench --target pullshot_bench -j "$(nproc)" >&2
 out=build-bench/bench.json
 build-bench/bench/pullshot_bench --benchmark_out="$out" --benchmark_out_format=json "$@" >&2
 # The JSON has one member per line; each benchmark ends with a line "}".

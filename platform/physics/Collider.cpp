@@ -260,10 +260,6 @@ void Collider::buildShape(bool create) {
 
 void Collider::sync() {
     GameObject& o = gameObject();
-    if (ownsBody_) {
-        const bool enabled = o.activeInHierarchy();
-        if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
-    }
     const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
     if (layer != builtLayer_) {
         b2Filter filter;
@@ -272,8 +268,12 @@ void Collider::sync() {
         fixture_->SetFilterData(filter);
         builtLayer_ = layer;
     }
+    // Activating or deactivating an object (or an ancestor) moves its stamp
+    // too, so an unchanged stamp also means an unchanged active state.
     if (o.transformStamp() == builtStamp_) return;
     if (ownsBody_) {
+        const bool enabled = o.activeInHierarchy();
+        if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
         const Vec3 p = o.position();
         body_->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
     }

@@ -109,9 +109,10 @@ void PhysicsWorld::step(float dt) {
     for (RigidBody* rb : bodies_) {
         GameObject& o = rb->gameObject();
         b2Body* body = rb->body_;
-        const bool enabled = o.activeInHierarchy();
-        if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
+        // (De)activation moves the stamp as well: nothing to do without a change.
         if (o.transformStamp() != rb->syncedStamp_) {
+            const bool enabled = o.activeInHierarchy();
+            if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
             const Vec3 p = o.position();
             body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
             body->SetAwake(true);
