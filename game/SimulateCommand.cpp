@@ -8,6 +8,7 @@
 
 #include "game/Commands.h"
 #include "game/Simulation.h"
+#include "platform/math/Parse.h"
 
 namespace game {
 
@@ -30,15 +31,7 @@ int usageError(const std::string& msg) {
     return 2;
 }
 
-bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+using engine::parseFloat;
 
 bool parsePair(const std::string& s, engine::Vec2& out) {
     const auto comma = s.find(',');

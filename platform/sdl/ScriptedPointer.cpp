@@ -5,19 +5,12 @@
 #include <cstdlib>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/Parse.h"
 
 namespace engine::sdl {
 
 namespace {
-bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+using engine::parseFloat;
 }  // namespace
 
 std::string ScriptedPointer::add(const std::string& kind, const std::string& value) {
