@@ -19,6 +19,9 @@ void PlayerScript::start() {
     D::stageStatus = kStandBy;
     audioSources = gameObject().getComponents<engine::AudioSource>();
     playerOnStage = true;
+    // The last stage's shot is over: a player at rest is published as such
+    // from the start, so the aim indicator of a retried stage stays.
+    playerVelocity = 0.0f;
     playerSpeed = kLaunchForcePerUnit;
     maxSpeed = kPlayerMaxSpeed;
     minSpeed = kRestSpeed;
@@ -37,16 +40,21 @@ void PlayerScript::fixedUpdate() {
 
     // 2. Launch.
     const engine::Vec2 pull = D::mouseDownPos - D::mouseUpPos;
+    bool launched = false;
     if (!D::mouseDragFlag && D::mouseUpFlag && playerVelocity == 0.0f && D::stageStatus == kStandBy &&
         pull.length() >= kMinPull) {
         audioSources[0]->play();
         rigid2d->addForce(pull * playerSpeed);
         D::stageStatus = kPlay;
+        launched = true;
     }
 
     // 3. Speed cap, 4. rest: both on the speed published above.
     if (playerVelocity > maxSpeed) capTo(maxSpeed);
-    if (playerVelocity != 0.0f && playerVelocity < minSpeed && D::stageStatus == kPlay) {
+    // A shot stopped dead (a bounce below Box2D's restitution threshold can
+    // end at exactly 0) has come to rest too; only the launching step, which
+    // still publishes the speed before the force, does not count.
+    if (!launched && playerVelocity < minSpeed && D::stageStatus == kPlay) {
         rigid2d->setVelocity({0.0f, 0.0f});
         D::stageStatus = kMiss;
     }

@@ -86,10 +86,23 @@ TEST_F(Player, ComingToRestDuringTheShotIsAMissButNotBeforeIt) {
     EXPECT_EQ(body->velocity(), (engine::Vec2{0, 0}));
 }
 
-TEST_F(Player, ASpeedOfExactlyZeroNeverMisses) {
-    D::stageStatus = game::kPlay;
-    frames(10);
+TEST_F(Player, AShotStoppedDeadIsAMissButTheLaunchingStepIsNot) {
+    gesture({0, 0}, {0, -1});
+    frames(1);  // the launch: the speed published in that step is still 0
+    ASSERT_EQ(D::stageStatus, game::kPlay);
+    frames(3);
     EXPECT_EQ(D::stageStatus, game::kPlay);
+    body->setVelocity({0.0f, 0.0f});  // as a slow bounce off a panel can leave it
+    frames(2);
+    EXPECT_EQ(D::stageStatus, game::kMiss);
+}
+
+TEST_F(Player, ARetriedStageStartsWithThePlayerAtRestAndItsAimIndicator) {
+    P::playerVelocity = 0.09f;  // as the last step of a missed shot leaves it
+    load("Stage1");
+    frames(1, 0.005f);  // a frame before any physics step, as when a button reloads the stage
+    EXPECT_EQ(P::playerVelocity, 0.0f);
+    EXPECT_NE(engine().find("ArrowShaft"), nullptr);
 }
 
 class FallOff : public GameTest {};

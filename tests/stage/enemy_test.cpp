@@ -52,6 +52,9 @@ TEST_F(Enemy, ASlowEnemyIsStoppedDeadOnlyDuringPlayAndTheStatusStays) {
     frames(5);
     EXPECT_NEAR(body->velocity().x, 0.05f, 1e-6f);  // "standBy": it drifts on
     D::stageStatus = game::kPlay;
+    // The shot is under way: the player moves (a player at rest in "play"
+    // would end the shot itself).
+    object("Player").getComponent<engine::RigidBody>()->setVelocity({0.0f, -1.0f});
     frames(1);
     EXPECT_EQ(body->velocity(), (Vec2{0, 0}));
     EXPECT_EQ(D::stageStatus, game::kPlay);
