@@ -29,10 +29,7 @@ const char* kUsage =
     "  --out DIR          where the survey writes its table and pictures (default survey)\n"
     "  --scenes DIR       folder of the scene files\n";
 
-int usageError(const std::string& msg) {
-    std::cerr << "pullshot check: " << msg << "\n" << kUsage;
-    return 2;
-}
+int usageError(const std::string& msg) { return game::usageError("check", msg, kUsage); }
 
 bool parseCount(const std::string& s, int& out) {
     if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;

@@ -48,10 +48,7 @@ const char* kUsage =
     "  --timings          print the time to the first drawn frame of the menu and,\n"
     "                     on leaving, the peak memory\n";
 
-int usageError(const std::string& msg) {
-    std::cerr << "pullshot play: " << msg << "\n" << kUsage;
-    return 2;
-}
+int usageError(const std::string& msg) { return game::usageError("play", msg, kUsage); }
 
 bool parseSize(const std::string& s, engine::Vec2& out) {
     const auto x = s.find('x');

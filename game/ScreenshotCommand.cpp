@@ -38,10 +38,7 @@ const char* kUsage =
     "  --shot             play the stage's reference shot on the player\n"
     "  --cleared N        the stored progress: stages 1 to N cleared\n";
 
-int usageError(const std::string& msg) {
-    std::cerr << "pullshot screenshot: " << msg << "\n" << kUsage;
-    return 2;
-}
+int usageError(const std::string& msg) { return game::usageError("screenshot", msg, kUsage); }
 
 bool parseCount(const std::string& s, long& out) {
     try {

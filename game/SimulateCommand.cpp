@@ -26,10 +26,7 @@ const char* kUsage =
     "  --seed N           random seed (default 1)\n"
     "  --scenes DIR       folder of the scene files\n";
 
-int usageError(const std::string& msg) {
-    std::cerr << "pullshot simulate: " << msg << "\n" << kUsage;
-    return 2;
-}
+int usageError(const std::string& msg) { return game::usageError("simulate", msg, kUsage); }
 
 using engine::parseFloat;
 
