@@ -43,6 +43,7 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
             r.decidedStep = e.stepCount() - s0;
             r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
         }
+        if (opt.afterStep) opt.afterStep(e);
     });
     const auto maxFrames = static_cast<std::uint64_t>(opt.maxSeconds * opt.frameRate) + 1;
     for (std::uint64_t f = 0; f < maxFrames; ++f) {

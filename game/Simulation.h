@@ -3,6 +3,7 @@
 // scenes and behaviours as the game, driven by a scripted pointer.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,7 @@ struct SimulationOptions {
     std::uint64_t seed = 1;
     bool stopAtDecision = false;  // end at "clear"/"miss" instead of waiting for the overlay
     std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
+    std::function<void(const engine::Engine&)> afterStep;  // called after every physics step of the shot
 };
 
 struct SimulationResult {

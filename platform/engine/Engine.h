@@ -157,6 +157,7 @@ public:
     // --- Services.
     const Registry& registry() const { return registry_; }
     PhysicsWorld& physics() { return *physics_; }
+    const PhysicsWorld& physics() const { return *physics_; }
     AudioDevice& audio() { return *audio_; }
     KeyValueStore& store() { return *store_; }
     UrlOpener& url() { return *url_; }

@@ -53,6 +53,7 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     b2World& world() { return *world_; }
+    const b2World& world() const { return *world_; }
     LayerMatrix& layers() { return layers_; }
 
     // Moves bodies to where scripts put their objects, rebuilds scaled
