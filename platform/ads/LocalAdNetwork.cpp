@@ -55,6 +55,27 @@ struct LocalAdNetwork::State {
         std::lock_guard lock(mutex);
         ads.erase(id);
     }
+
+    // Under the lock: the earliest task, or end().
+    std::vector<Task>::iterator earliest() {
+        return std::min_element(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.due < b.due; });
+    }
+    // Under the lock, which the handlers run without: does a task taken
+    // off the list.
+    void run(const Task& task, std::unique_lock<std::mutex>& lock) {
+        auto it = ads.find(task.ad);
+        if (it == ads.end()) return;  // destroyed meanwhile
+        if (task.kind == Task::Loaded) {
+            if (it->second.generation == task.generation) it->second.loaded = true;
+            return;
+        }
+        // Handlers run unlocked: they may call back into the network.
+        const std::vector<AdClosedHandler> handlers = it->second.closedHandlers;
+        const void* sender = it->second.sender;
+        lock.unlock();
+        for (const auto& h : handlers) h(sender, AdEventArgs{});
+        lock.lock();
+    }
 };
 
 namespace {
@@ -106,9 +127,9 @@ private:
 
 }  // namespace
 
-LocalAdNetwork::LocalAdNetwork(Timing timing) : state_(std::make_shared<State>()) {
+LocalAdNetwork::LocalAdNetwork(Timing timing, Delivery delivery) : state_(std::make_shared<State>()) {
     state_->timing = timing;
-    worker_ = std::thread([this] { run(); });
+    if (delivery == Delivery::OwnThread) worker_ = std::thread([this] { run(); });
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
@@ -117,7 +138,7 @@ LocalAdNetwork::~LocalAdNetwork() {
         state_->stopping = true;
     }
     state_->wake.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 bool LocalAdNetwork::servesUnit(const std::string& unitId) {
@@ -174,6 +195,20 @@ void LocalAdNetwork::close() {
         }
 }
 
+void LocalAdNetwork::poll() {
+    if (worker_.joinable()) return;
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    // Only what is due now: a handler that asks for more (a reload) waits
+    // for its own delay and a later poll.
+    const Clock::time_point now = Clock::now();
+    for (auto next = s.earliest(); !s.stopping && next != s.tasks.end() && next->due <= now; next = s.earliest()) {
+        const State::Task task = *next;
+        s.tasks.erase(next);
+        s.run(task, lock);
+    }
+}
+
 void LocalAdNetwork::run() {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
@@ -182,8 +217,7 @@ void LocalAdNetwork::run() {
             s.wake.wait(lock);
             continue;
         }
-        auto next = std::min_element(s.tasks.begin(), s.tasks.end(),
-                                     [](const State::Task& a, const State::Task& b) { return a.due < b.due; });
+        auto next = s.earliest();
         // A copy: the wait releases the lock, and the main thread may add
         // tasks, moving the vector.
         const Clock::time_point due = next->due;
@@ -193,18 +227,7 @@ void LocalAdNetwork::run() {
         }
         const State::Task task = *next;
         s.tasks.erase(next);
-        auto it = s.ads.find(task.ad);
-        if (it == s.ads.end()) continue;  // destroyed meanwhile
-        if (task.kind == State::Task::Loaded) {
-            if (it->second.generation == task.generation) it->second.loaded = true;
-            continue;
-        }
-        // Handlers run unlocked: they may call back into the network.
-        const std::vector<AdClosedHandler> handlers = it->second.closedHandlers;
-        const void* sender = it->second.sender;
-        lock.unlock();
-        for (const auto& h : handlers) h(sender, AdEventArgs{});
-        lock.lock();
+        s.run(task, lock);
     }
 }
 

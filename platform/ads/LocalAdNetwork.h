@@ -4,6 +4,9 @@
 // an interstitial loads after a short delay, reports that it is loaded, and
 // once shown covers the screen until the player closes it, after which its
 // closed notification is raised on the network's own thread.
+// Where a program has only one thread (the browser build) the network runs
+// polled instead: the same delays, with the due work done, notifications
+// included, by poll() on the caller's thread.
 //
 // The front end draws what the layer reports (bannerShown,
 // interstitialShowing) and calls close() when the player closes the ad.
@@ -26,7 +29,17 @@ public:
         std::chrono::milliseconds interstitialLoad{1500};  // from the load to the ad being ready
     };
 
-    explicit LocalAdNetwork(Timing timing);
+    enum class Delivery {
+        OwnThread,  // a thread of the network's own does the work when due
+        Polled,     // poll() does it
+    };
+#ifdef __EMSCRIPTEN__
+    static constexpr Delivery kDefaultDelivery = Delivery::Polled;
+#else
+    static constexpr Delivery kDefaultDelivery = Delivery::OwnThread;
+#endif
+
+    explicit LocalAdNetwork(Timing timing, Delivery delivery = kDefaultDelivery);
     LocalAdNetwork() : LocalAdNetwork(Timing{}) {}
     // Stops the network's thread; no notification is raised after this.
     ~LocalAdNetwork() override;
@@ -42,8 +55,13 @@ public:
     bool bannerShown() const;          // a banner has loaded and is not destroyed
     bool interstitialShowing() const;  // an interstitial covers the screen
     // The player closed the interstitial on screen: it leaves the screen at
-    // once; its closed notification follows on the network's thread.
+    // once; its closed notification follows on the network's thread (or
+    // at the next poll).
     void close();
+    // Polled: does what has fallen due (loads completing, closed
+    // notifications) on this thread. With a thread of its own: nothing.
+    // The front end calls it once a frame.
+    void poll();
 
     static bool servesUnit(const std::string& unitId);
 
