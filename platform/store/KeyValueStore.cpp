@@ -496,7 +496,11 @@ void FileStore::write() {
         report("cannot rename " + quoted(temp) + ": " + errnoText(err));
         return;
     }
-    if (auto error = syncFolder(folder); !error.empty()) report(error);
+    if (auto error = syncFolder(folder); !error.empty()) {
+        report(error);
+        return;
+    }
+    if (afterWrite_) afterWrite_();
 }
 
 }  // namespace engine

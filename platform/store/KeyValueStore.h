@@ -1,6 +1,7 @@
 #pragma once
 // Persistent integers by string key. A missing key reads 0.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -56,6 +57,9 @@ public:
     void setInt(std::string_view key, int value) override;
 
     const std::filesystem::path& path() const { return file_; }
+    // Runs after each write that completed (the file and its folder
+    // synced); a failed write, reported instead, does not run it.
+    void setAfterWrite(std::function<void()> hook) { afterWrite_ = std::move(hook); }
 
     // $PULLSHOT_DATA_DIR if set; else $XDG_DATA_HOME/pullshot; else
     // ~/.local/share/pullshot. The file in it is "store.txt".
@@ -68,6 +72,7 @@ private:
     std::filesystem::path file_;
     std::ostream* diagnostics_;
     std::map<std::string, int, std::less<>> values_;
+    std::function<void()> afterWrite_;
 };
 
 }  // namespace engine

@@ -384,6 +384,9 @@ class FileStoreWriteFailure : public FileStoreTest,
 TEST_P(FileStoreWriteFailure, ReportsOnceKeepsMemoryAndTheOldFile) {
     if (GetParam().needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "running as root";
     FileStore store(file_, &diag_);
+    // The hook follows completed writes only, and sees what they wrote.
+    std::vector<int> written;
+    store.setAfterWrite([&] { written.push_back(parseStore(readText(file_)).values["clearStage"]); });
     store.setInt("clearStage", 1);
     store.setInt("clearStage", 2);
     const auto oldMain = readText(file_);
@@ -392,6 +395,7 @@ TEST_P(FileStoreWriteFailure, ReportsOnceKeepsMemoryAndTheOldFile) {
     GetParam().breakWrites(folder_);
     EXPECT_NO_THROW(store.setInt("clearStage", 3));
     GetParam().repair(folder_);
+    EXPECT_EQ(written, (std::vector<int>{1, 2}));
 
     EXPECT_EQ(store.getInt("clearStage"), 3);
     EXPECT_EQ(lineCount(diag_.str()), 1u) << diag_.str();
@@ -402,6 +406,7 @@ TEST_P(FileStoreWriteFailure, ReportsOnceKeepsMemoryAndTheOldFile) {
     EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"store.txt", "store.txt.bak"}));
 
     store.setInt("unitCount", 4);  // the next write saves everything
+    EXPECT_EQ(written, (std::vector<int>{1, 2, 3}));
     FileStore again(file_, &diag_);
     EXPECT_EQ(again.getInt("clearStage"), 3);
     EXPECT_EQ(again.getInt("unitCount"), 4);
