@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "game/Commands.h"
@@ -22,6 +23,14 @@
 #include "platform/sdl/Session.h"
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <nlohmann/json.hpp>
+
+// The page's side (tools/web/library.js).
+extern "C" void pullshot_web_status(const char* json);
+extern "C" void pullshot_web_sync_save(void);
+#endif
+
 namespace game {
 
 #if PULLSHOT_HAVE_FRONTEND
@@ -29,7 +38,9 @@ namespace game {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+#ifdef __GLIBC__
 constexpr int kMmapThreshold = 64 * 1024;  // bytes: larger blocks are mapped on their own
+#endif
 // As early as this program can see: before main, after the loader.
 const Clock::time_point kProgramStart = Clock::now();
 
@@ -64,6 +75,7 @@ bool parseSize(const std::string& s, engine::Vec2& out) {
     }
 }
 
+#ifndef __EMSCRIPTEN__
 // The resident set's high-water mark, in KiB.
 long peakMemoryKiB() {
     std::ifstream status("/proc/self/status");
@@ -72,10 +84,41 @@ long peakMemoryKiB() {
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
 }
+#endif
 
 double millisecondsSinceStart() {
     return std::chrono::duration<double, std::milli>(Clock::now() - kProgramStart).count();
 }
+
+// What the frame loop's hooks share.
+struct Play {
+    std::unique_ptr<engine::sdl::Session> session;
+    engine::sdl::ScriptedPointer script;
+    long frames = -1;
+    bool timings = false;
+    bool firstFrameShown = false;
+};
+
+#ifdef __EMSCRIPTEN__
+// A page is not left from its menu: back there does nothing.
+constexpr bool kBackLeaves = false;
+
+// The page's status, for its tests and anyone looking into it.
+void publishStatus(const engine::Engine& e) {
+    const nlohmann::json status{
+        {"frames", e.frameCount()},
+        {"time", e.time()},
+        {"scenes", e.loadedScenes()},
+        {"status", DirectorScript::stageStatus},
+        {"playStage", DirectorScript::playStage},
+        {"clearStage", DirectorScript::clearStage},
+        {"unitCount", DirectorScript::unitCount},
+    };
+    pullshot_web_status(status.dump().c_str());
+}
+#else
+constexpr bool kBackLeaves = true;  // back on the menu closes the game
+#endif
 
 }  // namespace
 
@@ -134,27 +177,37 @@ int playCommand(const Args& args) {
 #endif
     resetStatics();
     std::string err;
+#ifdef __EMSCRIPTEN__
+    // The page's save folder lives in IndexedDB: each write is copied there.
+    opt.afterSave = [] { pullshot_web_sync_save(); };
+#endif
+    // All the loop's hooks use: on the web the loop outlives this call.
+    auto play = std::make_shared<Play>();
+    play->script = std::move(script);
+    play->frames = frames;
+    play->timings = timings;
     // The first scene leads on to the menu while the window opens.
-    auto session = engine::sdl::Session::open(registry(), opt, std::cerr, &err, [&](engine::Engine& e, std::string* error) {
+    play->session = engine::sdl::Session::open(registry(), opt, std::cerr, &err, [&](engine::Engine& e, std::string* error) {
         if (!boot(e, error)) return false;
         if (scene.empty()) return true;
         if (const auto stage = stageNumber(scene)) DirectorScript::playStage = *stage;
         return e.loadSceneNow(scene, engine::LoadMode::Replace, error);
     });
-    if (!session) {
+    if (!play->session) {
         std::cerr << "pullshot play: " << err << "\n";
         return 1;
     }
-    engine::Engine& e = session->engine();
+    engine::sdl::Session& session = *play->session;
+    engine::Engine& e = session.engine();
 
-    bool firstFrameShown = false;
+    Play* p = play.get();
     engine::sdl::LoopHooks hooks;
-    hooks.back = [&] {
-        if (engine::LocalAdNetwork* ads = session->ads(); ads && ads->interstitialShowing()) {
+    hooks.back = [p, &e] {
+        if (engine::LocalAdNetwork* ads = p->session->ads(); ads && ads->interstitialShowing()) {
             ads->close();
             return false;
         }
-        if (e.isLoaded("Menu")) return true;
+        if (e.isLoaded("Menu")) return kBackLeaves;
         // From a stage, its overlays or the ending back to the menu, the
         // way the overlay's menu button goes there.
         if (DirectorScript::unitCount < 1) DirectorScript::unitCount = kRefilledLives;
@@ -163,19 +216,27 @@ int playCommand(const Args& args) {
         DirectorScript::playStage = 0;
         return false;
     };
-    hooks.settingsShown = [&] { return e.isLoaded("Menu"); };
-    hooks.beforeFrame = [&](std::uint64_t frame) { script.feed(e, frame); };
-    hooks.afterPresent = [&](std::uint64_t frame) {
-        if (timings && !firstFrameShown && e.isLoaded("Menu")) {
+    hooks.settingsShown = [&e] { return e.isLoaded("Menu"); };
+    hooks.beforeFrame = [p, &e](std::uint64_t frame) {
+        if (engine::LocalAdNetwork* ads = p->session->ads()) ads->poll();
+        p->script.feed(e, frame);
+    };
+    hooks.afterPresent = [p, &e](std::uint64_t frame) {
+        if (p->timings && !p->firstFrameShown && e.isLoaded("Menu")) {
             std::printf("first frame: %.1f ms after the program started\n", millisecondsSinceStart());
             std::fflush(stdout);
         }
-        if (!firstFrameShown) session->startSound();
-        firstFrameShown = true;
-        return frames < 0 || static_cast<long>(frame) + 1 < frames;
+#ifdef __EMSCRIPTEN__
+        publishStatus(e);
+#endif
+        if (!p->firstFrameShown) p->session->startSound();
+        p->firstFrameShown = true;
+        return p->frames < 0 || static_cast<long>(frame) + 1 < p->frames;
     };
-    engine::sdl::runLoop(e, session->screen(), session->view(), &session->audio(), hooks);
+    engine::sdl::runLoop(e, session.screen(), session.view(), &session.audio(), hooks, play);
+#ifndef __EMSCRIPTEN__
     if (timings) std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+#endif
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // pullshot: the game and its tools behind one command.
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -14,9 +15,12 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"play", game::playCommand, "play the game in a window (the default)"},
+#ifndef __EMSCRIPTEN__
+    // The page only plays: the tools stay out of its download.
     {"simulate", game::simulateCommand, "play one shot headless and print the outcome"},
     {"check", game::checkCommand, "prove the stages clearable; --survey maps the shot space"},
     {"screenshot", game::screenshotCommand, "render a scene for some frames and write a PNG"},
+#endif
 };
 
 void usage(std::ostream& out) {
@@ -24,9 +28,7 @@ void usage(std::ostream& out) {
     for (const Command& c : kCommands) out << "  " << c.name << std::string(12 - std::string(c.name).size(), ' ') << c.summary << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     game::Args args(argv + 1, argv + argc);
     std::string name = "play";
     if (!args.empty() && args.front().rfind("-", 0) != 0) {
@@ -42,3 +44,19 @@ int main(int argc, char** argv) {
     usage(std::cerr);
     return 2;
 }
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// A page shows an escaping exception as a bare number: say what it was.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "pullshot: " << e.what() << "\n";
+        return 1;
+    }
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -7,6 +7,7 @@
 // pauses, until it comes back.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <SDL_events.h>
 
@@ -35,6 +36,9 @@ public:
 
     // Runs until the window is closed or a hook says so.
     void run();
+    // One frame: events, the engine frame, drawing and presenting; false
+    // once the loop is to end. Waits only natively (paused, or pacing).
+    bool step();
 
     // One event of SDL that happened at this engine time; false once the
     // loop is to end.
@@ -50,9 +54,21 @@ private:
     LoopHooks hooks_;
     bool paused_ = false;
     bool resumed_ = false;  // the clock starts again from the resume
+    // Between steps.
+    bool started_ = false;
+    Uint64 frequency_ = 1, last_ = 0;  // performance counter at the last frame's start
+    Uint32 frameStartMs_ = 0;
+    bool pace_ = false;
+    int fastFrames_ = 0;
+    std::uint64_t frame_ = 0;
+    double period_ = 1.0 / 60.0;
 };
 
-// The same, as one call.
-void runLoop(Engine& engine, Screen& screen, GameView& view, SdlAudio* audio, const LoopHooks& hooks);
+// The same, as one call. Natively it returns when the loop ends. In the
+// browser it hands the loop to the page, which calls a step on every
+// animation frame, and returns at once: whatever the hooks use must then
+// outlive the call (keep holds it for as long as the loop runs).
+void runLoop(Engine& engine, Screen& screen, GameView& view, SdlAudio* audio, const LoopHooks& hooks,
+             std::shared_ptr<void> keep = {});
 
 }  // namespace engine::sdl

@@ -32,7 +32,12 @@ std::unique_ptr<Screen> Screen::openWindow(const WindowOptions& o, std::string* 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(s->window_, static_cast<int>(std::lround(kMinimumHeight * kViewAspect)), kMinimumHeight);
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames already keep to the display.
+    const Uint32 vsync = 0;
+#else
     const Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+#endif
     if (!o.software) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!s->renderer_) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!s->renderer_) {

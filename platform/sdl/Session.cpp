@@ -51,8 +51,13 @@ std::unique_ptr<Session> Session::open(const Registry& registry, const SessionOp
     // it stays closed and plays silently, so the switches still work.
     s->audio_ = std::make_unique<SdlAudio>(s->resources_.audio(), manifest.musicClips, diag);
     s->sound_ = o.sound;
-    if (o.saveProgress) s->store_ = std::make_unique<FileStore>(saveFile(), &diag);
-    else s->store_ = std::make_unique<MemoryStore>();
+    if (o.saveProgress) {
+        auto store = std::make_unique<FileStore>(saveFile(), &diag);
+        store->setAfterWrite(o.afterSave);
+        s->store_ = std::move(store);
+    } else {
+        s->store_ = std::make_unique<MemoryStore>();
+    }
     s->url_ = std::make_unique<SdlUrlOpener>(diag);
     if (o.ads) s->ads_ = std::make_unique<LocalAdNetwork>();
 

@@ -140,10 +140,22 @@ const SpriteCache::Entry& SpriteCache::get(const std::string& id) {
 }
 
 namespace {
-// Reads images on up to kMaxLoaders threads into decoded, by index.
+// The browser build has one thread: images are read as they are needed.
+#ifdef __EMSCRIPTEN__
+constexpr bool kLoaderThreads = false;
+#else
+constexpr bool kLoaderThreads = true;
+#endif
+
+// Reads images on up to kMaxLoaders threads into decoded, by index (without
+// threads, at once).
 std::vector<std::thread> startLoaders(const std::filesystem::path& folder, float k, const std::vector<std::string>& ids,
                                       std::vector<SpriteCache::Decoded>& decoded) {
     decoded.assign(ids.size(), {});
+    if (!kLoaderThreads) {
+        for (std::size_t i = 0; i < ids.size(); ++i) decoded[i] = decodeImage(folder, ids[i], k);
+        return {};
+    }
     const unsigned threads = std::min<unsigned>(
         {std::max(1u, std::thread::hardware_concurrency()), kMaxLoaders, static_cast<unsigned>(ids.size())});
     std::vector<std::thread> loaders;
@@ -162,7 +174,7 @@ void SpriteCache::preload(const std::vector<std::string>& ids) {
     for (const std::string& id : ids)
         if (!entries_.count(id) && std::find(missing.begin(), missing.end(), id) == missing.end()) missing.push_back(id);
     // One by one as they are drawn, unless several threads can share them.
-    if (missing.size() < 2 || std::thread::hardware_concurrency() < 2) return;
+    if (!kLoaderThreads || missing.size() < 2 || std::thread::hardware_concurrency() < 2) return;
     std::vector<Decoded> decoded;
     for (std::thread& t : startLoaders(folder_, loadPpu_ / imagePpu_, missing, decoded)) t.join();
     for (std::size_t i = 0; i < missing.size(); ++i) upload(missing[i], decoded[i]);
