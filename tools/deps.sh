@@ -6,9 +6,11 @@ set -eu
 BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev"
 # The art generator: text set with SDL_ttf in Debian's Noto CJK fonts.
 BUILD_PKGS="$BUILD_PKGS libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk"
+# Its music as Ogg Vorbis, for the browser build's download.
+BUILD_PKGS="$BUILD_PKGS libvorbis-dev"
 # The window: drawing with SDL_image (libpng for large images), sound with
-# SDL_mixer, the ad marks' font.
-BUILD_PKGS="$BUILD_PKGS libsdl2-image-dev libsdl2-mixer-dev libpng-dev fonts-dejavu-core"
+# SDL_mixer.
+BUILD_PKGS="$BUILD_PKGS libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev"
 FUZZ_PKGS="clang-14 libclang-rt-14-dev"
 # The window's own checks: the end-to-end test on a virtual display with

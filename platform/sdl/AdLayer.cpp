@@ -4,7 +4,7 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/sdl/Shapes.h"
-#include "platform/sdl/TextPainter.h"
+#include "platform/sdl/SpriteCache.h"
 
 namespace engine::sdl {
 
@@ -26,8 +26,8 @@ constexpr SDL_Color kRule{200, 196, 188, 255};
 int px(float v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
 
-AdLayer::AdLayer(SDL_Renderer* renderer, LocalAdNetwork& network, TextPainter& text)
-    : renderer_(renderer), network_(network), text_(text) {}
+AdLayer::AdLayer(SDL_Renderer* renderer, LocalAdNetwork& network, SpriteCache& sprites)
+    : renderer_(renderer), network_(network), sprites_(sprites) {}
 
 AdLayer::Layout AdLayer::layout(Vec2 v) {
     Layout l;
@@ -56,6 +56,21 @@ void AdLayer::draw(const Letterbox& box) {
     if (network_.interstitialShowing()) drawInterstitial(l, box);
 }
 
+void AdLayer::drawLabel(const char* id, Vec2 centre, int pixelHeight, SDL_Color colour) {
+    if (pixelHeight <= 0) return;
+    SDL_Texture* t = sprites_.get(id).texture;
+    int w = 0, h = 0;
+    if (!t || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0 || h <= 0) return;
+    // The sprite is one line of the text tall.
+    const float dh = static_cast<float>(pixelHeight), dw = dh * static_cast<float>(w) / static_cast<float>(h);
+    const SDL_FRect dst{centre.x - 0.5f * dw, centre.y - 0.5f * dh, dw, dh};
+    SDL_SetTextureColorMod(t, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(t, colour.a);
+    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+}
+
 void AdLayer::drawBanner(const Layout& l) {
     const SDL_FRect& b = l.banner;
     fillRect(renderer_, b.x, b.y, b.w, b.h, kPaper);
@@ -63,8 +78,8 @@ void AdLayer::drawBanner(const Layout& l) {
     const float badgeH = b.h * 0.5f, badgeW = badgeH * 1.7f;
     const float bx = b.x + b.h * 0.3f, by = b.y + 0.5f * (b.h - badgeH);
     fillRoundedRect(renderer_, bx, by, badgeW, badgeH, badgeH * 0.2f, kBadge);
-    text_.drawCentred("Ad", {bx + 0.5f * badgeW, by + 0.5f * badgeH}, px(badgeH * 0.72f), kInk);
-    text_.drawCentred("Advertisement - sample banner", {b.x + 0.5f * (b.w + badgeW + b.h * 0.3f), b.y + 0.5f * b.h},
+    drawLabel("label_ad", {bx + 0.5f * badgeW, by + 0.5f * badgeH}, px(badgeH * 0.72f), kInk);
+    drawLabel("label_sample_banner", {b.x + 0.5f * (b.w + badgeW + b.h * 0.3f), b.y + 0.5f * b.h},
                       px(b.h * 0.34f), kMuted);
 }
 
@@ -82,10 +97,10 @@ void AdLayer::drawInterstitial(const Layout& l, const Letterbox& box) {
     const float band = c.h * 0.09f;
     fillRoundedRect(renderer_, c.x, c.y, c.w, band, c.w * 0.04f, kBadge);
     fillRect(renderer_, c.x, c.y + band * 0.5f, c.w, band * 0.5f, kBadge);
-    text_.drawCentred("Advertisement", {c.x + 0.5f * c.w, c.y + 0.5f * band}, px(band * 0.5f), kInk);
-    text_.drawCentred("Sample ad", {c.x + 0.5f * c.w, c.y + 0.42f * c.h}, px(c.h * 0.07f), kInk);
-    text_.drawCentred("shown by the local ad network", {c.x + 0.5f * c.w, c.y + 0.52f * c.h}, px(c.h * 0.03f), kMuted);
-    text_.drawCentred("Close it to go on playing", {c.x + 0.5f * c.w, c.y + 0.9f * c.h}, px(c.h * 0.03f), kMuted);
+    drawLabel("label_advertisement", {c.x + 0.5f * c.w, c.y + 0.5f * band}, px(band * 0.5f), kInk);
+    drawLabel("label_sample_ad", {c.x + 0.5f * c.w, c.y + 0.42f * c.h}, px(c.h * 0.07f), kInk);
+    drawLabel("label_local_network", {c.x + 0.5f * c.w, c.y + 0.52f * c.h}, px(c.h * 0.03f), kMuted);
+    drawLabel("label_close_hint", {c.x + 0.5f * c.w, c.y + 0.9f * c.h}, px(c.h * 0.03f), kMuted);
 
     const Vec2 cc = l.closeCentre;
     const float r = l.closeRadius;

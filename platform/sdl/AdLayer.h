@@ -3,7 +3,8 @@
 // the bottom edge of the view and an interstitial over the whole window
 // with a close button, both plainly marked as advertising. While the
 // interstitial is up it takes every press; the banner takes the presses on
-// it, so they never reach the game beneath.
+// it, so they never reach the game beneath. Its words are sprites of the
+// generated assets (label_*), white, tinted here: it needs no font.
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
@@ -15,11 +16,11 @@ class LocalAdNetwork;
 
 namespace engine::sdl {
 
-class TextPainter;
+class SpriteCache;
 
 class AdLayer {
 public:
-    AdLayer(SDL_Renderer* renderer, LocalAdNetwork& network, TextPainter& text);
+    AdLayer(SDL_Renderer* renderer, LocalAdNetwork& network, SpriteCache& sprites);
 
     // Draws over everything else; the renderer's viewport is the view.
     void draw(const Letterbox& box);
@@ -38,10 +39,12 @@ public:
 private:
     void drawBanner(const Layout& l);
     void drawInterstitial(const Layout& l, const Letterbox& box);
+    // A label sprite with its centre at the point, pixelHeight tall.
+    void drawLabel(const char* id, Vec2 centre, int pixelHeight, SDL_Color colour);
 
     SDL_Renderer* renderer_;
     LocalAdNetwork& network_;
-    TextPainter& text_;
+    SpriteCache& sprites_;
     Vec2 viewSize_{};
 };
 

@@ -2,20 +2,8 @@
 
 #include "platform/sdl/AdLayer.h"
 #include "platform/sdl/SoundToggles.h"
-#include "platform/sdl/TextPainter.h"
 
 namespace engine::sdl {
-
-namespace {
-// Label fonts, from Debian's packages (fonts-dejavu-core, fonts-noto-cjk):
-// the configured one first. A small Latin face costs far less memory than
-// the CJK collection.
-const std::vector<std::filesystem::path> kLabelFonts = {
-    PULLSHOT_LABEL_FONT,
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-};
-}  // namespace
 
 GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, const Manifest& manifest,
                    std::ostream& warnings, GameViewParts parts)
@@ -25,8 +13,7 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
     if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
     scene_ = std::make_unique<SceneRenderer>(screen.renderer(), *sprites_, poses_.get());
     scene_->cacheStillLayers(screen.software());
-    text_ = std::make_unique<TextPainter>(screen.renderer(), kLabelFonts, warnings);
-    if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *text_);
+    if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *sprites_);
     if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
     pointer_.setPressClaim([this](Vec2 p) { return (ads_ && ads_->claim(p)) || (toggles_ && toggles_->claim(p)); });
     resized();

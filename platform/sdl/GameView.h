@@ -25,7 +25,6 @@ namespace engine::sdl {
 class AdLayer;
 class SdlAudio;
 class SoundToggles;
-class TextPainter;
 
 struct GameViewParts {
     LocalAdNetwork* ads = nullptr;  // null: no ads on screen
@@ -65,7 +64,6 @@ private:
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<PoseHistory> poses_;
     std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<TextPainter> text_;
     std::unique_ptr<AdLayer> ads_;
     std::unique_ptr<SoundToggles> toggles_;
     PointerInput pointer_;

@@ -59,8 +59,13 @@ Manifest Manifest::read(const std::filesystem::path& assets, std::ostream& warni
         if (j.contains("background") && !parseColour(j["background"].get<std::string>(), m.background))
             warnings << "pullshot: " << file.string() << ": \"background\": expected a colour #RRGGBB\n";
         m.pixelsPerUnit = j.value("pixelsPerUnit", m.pixelsPerUnit);
-        for (const auto& clip : j.value("clips", nlohmann::json::array()))
-            if (clip.value("loop", false)) m.musicClips.insert(clip.at("id").get<std::string>());
+        for (const auto& clip : j.value("clips", nlohmann::json::array())) {
+            const std::string id = clip.at("id").get<std::string>();
+            if (clip.value("loop", false)) m.musicClips.insert(id);
+            // "audio/<name>": the audio folder is the one the player knows.
+            if (const std::string file = clip.value("file", ""); file.rfind("audio/", 0) == 0)
+                m.clipFiles[id] = file.substr(6);
+        }
         m.found = true;
     } catch (const nlohmann::json::exception& e) {
         warnings << "pullshot: " << file.string() << ": " << e.what() << "\n";

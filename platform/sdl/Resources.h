@@ -6,6 +6,7 @@
 // folders it was built with.
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <set>
 #include <string>
 
@@ -28,6 +29,7 @@ struct Manifest {
     SDL_Color background{59, 51, 85, 255};  // around the stage floor
     float pixelsPerUnit = 128.0f;           // the sprites' resolution
     std::set<std::string> musicClips;       // the clips that loop: music, not effects
+    std::map<std::string, std::string> clipFiles;  // id -> file in the audio folder
     bool found = false;
 
     // Reads <assets>/manifest.json; a missing or unreadable one leaves the

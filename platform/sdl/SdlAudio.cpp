@@ -62,7 +62,8 @@ bool SdlAudio::open() {
 
 Mix_Chunk* SdlAudio::clip(const std::string& id) {
     if (auto it = clips_.find(id); it != clips_.end()) return it->second;
-    const std::filesystem::path file = folder_ / (id + ".wav");
+    const auto named = clipFiles_.find(id);
+    const std::filesystem::path file = folder_ / (named != clipFiles_.end() ? named->second : id + ".wav");
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
     if (!chunk) warnings_ << "pullshot: clip \"" << id << "\": cannot load " << file.string() << " (" << Mix_GetError() << ")\n";
     clips_.emplace(id, chunk);

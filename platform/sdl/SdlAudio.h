@@ -2,12 +2,14 @@
 // The audio device on SDL2_mixer. Every audio source plays its own clip on
 // a channel of its own, so effects overlap freely and a looping source
 // loops; play() starts the clip again from its beginning. Clips are
-// <folder>/<id>.wav, loaded on first use.
+// <folder>/<id>.wav unless the manifest names another file (the music may
+// be Ogg Vorbis), loaded on first use.
 //
 // Music and sound can be switched off: a silenced source still plays, at
 // volume 0, so the game sees exactly what it would with sound on.
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -34,6 +36,8 @@ public:
     // Until then sources play silently, and those still playing start
     // when it opens: the window need not wait for the sound.
     bool open();
+    // The files of clips that are not <id>.wav: id -> file in the folder.
+    void setClipFiles(std::map<std::string, std::string> files) { clipFiles_ = std::move(files); }
     bool isOpen() const { return open_; }
 
     void play(const AudioSource& source) override;
@@ -61,6 +65,7 @@ private:
 
     std::filesystem::path folder_;
     std::set<std::string> musicClips_;
+    std::map<std::string, std::string> clipFiles_;
     std::ostream& warnings_;
     bool open_ = false;
     bool paused_ = false;

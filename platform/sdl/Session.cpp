@@ -50,6 +50,7 @@ std::unique_ptr<Session> Session::open(const Registry& registry, const SessionOp
     // The output opens after the first frame (startSound); without sound
     // it stays closed and plays silently, so the switches still work.
     s->audio_ = std::make_unique<SdlAudio>(s->resources_.audio(), manifest.musicClips, diag);
+    s->audio_->setClipFiles(manifest.clipFiles);
     s->sound_ = o.sound;
     if (o.saveProgress) {
         auto store = std::make_unique<FileStore>(saveFile(), &diag);

@@ -1,7 +1,8 @@
 // Generates the game's sprites and sounds into a folder:
-//   sprites/<id>.png, audio/<id>.wav and manifest.json.
+//   sprites/<id>.png, audio/<id>.wav (the music <id>.ogg with --music ogg)
+//   and manifest.json, which names each file.
 // Usage: pullshot_assetgen --out DIR --japanese-font FILE [--japanese-index N]
-//                          --latin-font FILE [--latin-index N]
+//                          --latin-font FILE [--latin-index N] [--music wav|ogg]
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Labels.h"
+#include "Ogg.h"
 #include "Png.h"
 #include "Sounds.h"
 #include "Sprites.h"
@@ -30,10 +33,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pullshot_assetgen --out DIR --japanese-font FILE [--japanese-index N] --latin-font FILE "
-    "[--latin-index N]\n";
+    "[--latin-index N] [--music wav|ogg]\n";
 
 // The colour the front end is meant to clear to around the stage floor.
 constexpr const char* kBackground = "#3B3355";
+// With --music ogg, clips this long are Vorbis too (the ending jingle).
+constexpr double kLongClipSeconds = 3.0;
 
 double rounded(double v) { return std::round(v * 1000.0) / 1000.0; }
 
@@ -56,7 +61,8 @@ int main(int argc, char** argv) {
         }
         opt[a.substr(2)] = argv[++i];
     }
-    static const std::set<std::string> known = {"out", "japanese-font", "japanese-index", "latin-font", "latin-index"};
+    static const std::set<std::string> known = {"out", "japanese-font", "japanese-index", "latin-font", "latin-index",
+                                                "music"};
     for (const auto& [k, v] : opt)
         if (!known.count(k)) {
             std::cerr << "pullshot_assetgen: unknown option --" << k << "\n" << kUsage;
@@ -64,6 +70,11 @@ int main(int argc, char** argv) {
         }
     if (!opt.count("out") || !opt.count("japanese-font") || !opt.count("latin-font")) {
         std::cerr << kUsage;
+        return 2;
+    }
+    const std::string music = opt.count("music") ? opt["music"] : "wav";
+    if (music != "wav" && music != "ogg") {
+        std::cerr << "pullshot_assetgen: --music: expected wav or ogg\n";
         return 2;
     }
     int jaIndex = 0, laIndex = 0;
@@ -92,6 +103,7 @@ int main(int argc, char** argv) {
     }
     clearOld(out / "sprites", ".png");
     clearOld(out / "audio", ".wav");
+    clearOld(out / "audio", ".ogg");
 
     nlohmann::ordered_json manifest;
     manifest["pixelsPerUnit"] = kPixelsPerUnit;
@@ -109,7 +121,9 @@ int main(int argc, char** argv) {
     };
     std::vector<Image> images;
     std::set<std::string> spriteIds, clipIds;
-    for (const SpriteDef& s : spriteTable(*text)) {
+    std::vector<SpriteDef> sprites = spriteTable(*text);
+    for (SpriteDef& l : labelTable(*text)) sprites.push_back(std::move(l));
+    for (const SpriteDef& s : sprites) {
         if (!spriteIds.insert(s.id).second) {
             std::cerr << "pullshot_assetgen: sprite id '" << s.id << "' is defined twice\n";
             return 1;
@@ -147,15 +161,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::vector<float> samples = d.render();
-        const std::string file = "audio/" + d.id + ".wav";
-        if (!writeWav((out / file).string(), samples)) {
+        const double seconds = static_cast<double>(samples.size()) / kSampleRate;
+        // Short effects stay PCM: they are small and play without decoding.
+        const bool ogg = music == "ogg" && (d.loop || seconds >= kLongClipSeconds);
+        const std::string file = "audio/" + d.id + (ogg ? ".ogg" : ".wav");
+        if (!(ogg ? writeOgg((out / file).string(), samples) : writeWav((out / file).string(), samples))) {
             std::cerr << "pullshot_assetgen: cannot write " << (out / file).string() << "\n";
             return 1;
         }
         manifest["clips"].push_back({{"id", d.id},
                                      {"file", file},
                                      {"sampleRate", kSampleRate},
-                                     {"seconds", rounded(static_cast<double>(samples.size()) / kSampleRate)},
+                                     {"seconds", rounded(seconds)},
                                      {"loop", d.loop}});
     }
 

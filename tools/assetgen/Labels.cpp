@@ -1,0 +1,40 @@
+#include "Labels.h"
+
+#include <string>
+
+namespace assetgen {
+
+namespace {
+struct LabelText {
+    const char* id;  // the front end's AdLayer draws these ids
+    const char* text;
+};
+constexpr LabelText kLabels[] = {
+    {"label_ad", "Ad"},
+    {"label_sample_banner", "Advertisement - sample banner"},
+    {"label_advertisement", "Advertisement"},
+    {"label_sample_ad", "Sample ad"},
+    {"label_local_network", "shown by the local ad network"},
+    {"label_close_hint", "Close it to go on playing"},
+};
+constexpr int kMargin = 2;        // pixels either side, for the edge's anti-aliasing
+constexpr int kWidestPixels = 4096;
+}  // namespace
+
+std::vector<SpriteDef> labelTable(const Typesetter& t) {
+    std::vector<SpriteDef> out;
+    for (const LabelText& l : kLabels) {
+        const TextBlock block = t.set(Script::Latin, l.text, kWidestPixels, kLabelPixels, kLabelPixels, 0.0f);
+        const float w = static_cast<float>(block.fill.w + 2 * kMargin) / kPixelsPerUnit;
+        const float h = static_cast<float>(kLabelPixels) / kPixelsPerUnit;
+        out.push_back({l.id, w, h, [block](Canvas& c) {
+                           TextStyle style;
+                           style.fill = {1, 1, 1, 1};
+                           style.outline = {1, 1, 1, 0};
+                           drawText(c, block, {0, 0}, style);
+                       }});
+    }
+    return out;
+}
+
+}  // namespace assetgen
