@@ -23,8 +23,10 @@ void fallOffStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteR
 }
 
 void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt) {
+    // Most steps nothing is falling: no need to work out where the shadow is.
+    if (!(outTime > 0.0f)) return;
     const engine::Vec3 p = shadow.position();
-    if (outTime > 0.0f && bodyY - p.y > 0.0f)
+    if (bodyY - p.y > 0.0f)
         shadow.setPosition(engine::Vec2{p.x - kFallOffRate * dt, p.y + kFallOffRate * dt});
 }
 

@@ -8,10 +8,21 @@ namespace game {
 
 bool stageBeingPlayed() { return DirectorScript::playStage >= 1 && DirectorScript::playStage <= kLastStage; }
 
+void RowPlaced::placeAt(engine::Vec3 world) {
+    engine::GameObject& o = gameObject();
+    if (placed_ && o.transformStamp() == stamp_ && world.x == target_.x && world.y == target_.y &&
+        world.z == target_.z)
+        return;
+    o.setPosition(world);
+    placed_ = true;
+    target_ = world;
+    stamp_ = o.transformStamp();
+}
+
 template <int K>
 void UnitCount<K>::update() {
     const bool shown = DirectorScript::unitCount >= K && stageBeingPlayed();
-    gameObject().setPosition(engine::Vec2{kLifeIconX[K - 1], shown ? kTopRowY : kParkedRowY});
+    placeAt(engine::Vec2{kLifeIconX[K - 1], shown ? kTopRowY : kParkedRowY});
 }
 
 template class UnitCount<1>;
@@ -24,7 +35,7 @@ template class UnitCount<5>;
 void TopWScript::start() { engine().makePersistent(gameObject()); }
 
 void TopWScript::update() {
-    gameObject().setPosition(engine::Vec3{0.0f, stageBeingPlayed() ? kTopRowY : kParkedRowY, kTopBarZ});
+    placeAt(engine::Vec3{0.0f, stageBeingPlayed() ? kTopRowY : kParkedRowY, kTopBarZ});
 }
 
 }  // namespace game

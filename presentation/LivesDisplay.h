@@ -3,8 +3,10 @@
 // of the screen while a stage is being played, and parked one unit higher,
 // out of view, everywhere else.
 #include <array>
+#include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "platform/math/Vec.h"
 
 namespace game {
 
@@ -17,9 +19,23 @@ inline constexpr std::array<float, 5> kLifeIconX{-2.5f, -2.2f, -1.9f, -1.6f, -1.
 // Playing stages 1 to 60; the menu (0) and the ending (61) are off-stage.
 bool stageBeingPlayed();
 
+// Writes its object's world position each frame, as the row asks, but
+// skips the write when the object already stands there: the same target,
+// and nothing of its transform (or its parents') changed since the last
+// write. The bar and its icons run every frame and rarely move.
+class RowPlaced : public engine::Behaviour {
+protected:
+    void placeAt(engine::Vec3 world);
+
+private:
+    bool placed_ = false;
+    engine::Vec3 target_{};
+    std::uint32_t stamp_ = 0;  // the object's transform stamp after the last write
+};
+
 // Life icon K: in the row while at least K lives are left on a stage.
 template <int K>
-class UnitCount final : public engine::Behaviour {
+class UnitCount final : public RowPlaced {
     static_assert(K >= 1 && K <= static_cast<int>(kLifeIconX.size()));
 
 public:
@@ -32,7 +48,7 @@ using UnitCount3 = UnitCount<3>;
 using UnitCount4 = UnitCount<4>;
 using UnitCount5 = UnitCount<5>;
 
-class TopWScript final : public engine::Behaviour {
+class TopWScript final : public RowPlaced {
 public:
     void start() override;
     void update() override;

@@ -155,8 +155,9 @@ void Engine::fixedStep() {
 }
 
 void Engine::afterPass() {
-    flushDestroyed();
-    applyPendingLoad();
+    // Runs after every pass; most have nothing queued.
+    if (!pendingDestroy_.empty()) flushDestroyed();
+    if (!pendingLoads_.empty()) applyPendingLoad();
 }
 
 void Engine::runStarts() {

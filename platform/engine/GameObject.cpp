@@ -20,12 +20,6 @@ GameObject::GameObject(Engine& engine, std::uint64_t id, std::string n)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void GameObject::setActive(bool active) {
     active_ = active;
     touch();

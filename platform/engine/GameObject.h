@@ -28,7 +28,11 @@ public:
     int layer = 0;         // physics layer, 0..15
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {  // inline: every behaviour asks it every pass
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (!o->active_) return false;
+        return true;
+    }
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }

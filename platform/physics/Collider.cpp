@@ -274,8 +274,12 @@ void Collider::sync() {
     if (ownsBody_) {
         const bool enabled = o.activeInHierarchy();
         if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
+        // A panel that pauses is written every step where it already is; a
+        // teleport to the same pose would only redo Box2D's broad-phase work.
         const Vec3 p = o.position();
-        body_->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
+        const float angle = o.rotation() / kDegreesPerRadian;
+        const b2Vec2 at = body_->GetPosition();
+        if (p.x != at.x || p.y != at.y || angle != body_->GetAngle()) body_->SetTransform({p.x, p.y}, angle);
     }
     // Only a change of size or of place on the body needs a new shape; the
     // stamp also moves whenever the body itself moved.

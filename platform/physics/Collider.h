@@ -47,6 +47,7 @@ protected:
     virtual void localGeometry(std::vector<Vec2>& points, float& radius) const = 0;
 
 private:
+    friend class PhysicsWorld;
     void buildShape(bool create);
     void placement(Vec3& scale, Vec2& rel, float& relRot) const;
     b2Body* body_ = nullptr;        // the body the fixture is on

@@ -103,6 +103,19 @@ void PhysicsWorld::removeCollider(Collider* c) {
 }
 std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
 
+// The body carried its fixtures along: their objects moved with it, but
+// their size and place on the body did not, so the colliders that were up
+// to date stay so and need not work out their placement again. Each write
+// moved the stamps of the body's object and of everything under it by the
+// same count, `moved`.
+void PhysicsWorld::keepPlacements(b2Body* body, std::uint32_t moved) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider* c = colliderOf(f);
+        const std::uint32_t now = c->gameObject().transformStamp();
+        if (c->builtStamp_ + moved == now) c->builtStamp_ = now;
+    }
+}
+
 void PhysicsWorld::step(float dt) {
     // Scripts may have moved, turned, scaled or re-layered objects since the
     // last step: bring the bodies up to date first.
@@ -133,13 +146,13 @@ void PhysicsWorld::step(float dt) {
         const b2Vec2 p = body->GetPosition();
         const Vec3 old = o.position();
         const float angle = body->GetAngle() * kDegreesPerRadian;
+        const std::uint32_t before = o.transformStamp();
         // A root object holds its world pose as is, so a value that did not
-        // change needs no write (a body that never turns, one at rest); each
-        // write moves the transform stamp, and the colliders then redo
-        // their placement.
+        // change needs no write (a body that never turns, one at rest).
         if (o.parent() || p.x != old.x || p.y != old.y) o.setPosition(Vec3{p.x, p.y, old.z});
         if (o.parent() || angle != o.rotation()) o.setRotation(angle);
         rb->syncedStamp_ = o.transformStamp();
+        if (rb->syncedStamp_ != before) keepPlacements(body, rb->syncedStamp_ - before);
     }
 }
 

@@ -74,6 +74,7 @@ public:
 
 private:
     class Listener;
+    void keepPlacements(b2Body* body, std::uint32_t moved);
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
     LayerMatrix layers_;

@@ -41,4 +41,23 @@ TEST_F(Physics, AMovingBodyCarriesItsObjectAndChildren) {
     EXPECT_FLOAT_EQ(object("TruePlayer").position().x, player.position().x);
 }
 
+// A moving body keeps its colliders' shapes as they are; a child that is
+// scaled or moved on it between steps still gets its shape rebuilt.
+TEST_F(Physics, AChildColliderChangedOnAMovingBodyIsRebuilt) {
+    load("FxPlayerField");
+    engine::GameObject& player = object("Player");
+    engine::GameObject& child = object("TruePlayer");
+    auto* sensor = child.getComponent<engine::CircleCollider>();
+    player.getComponent<engine::RigidBody>()->setVelocity({1.0f, 0.0f});
+    frames(5);
+    child.setLocalScale(engine::Vec2{2.0f, 2.0f});
+    frames(1);
+    EXPECT_FLOAT_EQ(sensor->fixture()->GetShape()->m_radius, 0.3f);
+    child.setLocalPosition(engine::Vec2{0.5f, 0.0f});
+    frames(1);
+    const auto* circle = static_cast<const b2CircleShape*>(sensor->fixture()->GetShape());
+    EXPECT_FLOAT_EQ(circle->m_p.x, 0.5f);
+    EXPECT_GT(player.position().x, 0.0f);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@ std::ostream& operator<<(std::ostream& o, const LivesCase& c) {
 }
 
 class LivesDisplay : public testing_support::GameTest, public ::testing::WithParamInterface<LivesCase> {};
+using LivesDisplayInPlay = testing_support::GameTest;
 
 TEST_P(LivesDisplay, ShowsOneIconPerLifeOnAStageAndParksEverythingOffStage) {
     const LivesCase& c = GetParam();
@@ -50,5 +51,30 @@ INSTANTIATE_TEST_SUITE_P(Table, LivesDisplay,
                                            LivesCase{"Stage1", 60, -2, 0, 6.5f}, LivesCase{"Stage1", 60, 1, 1, 6.5f},
                                            LivesCase{"Menu", 0, 5, 0, 7.5f}, LivesCase{"Stage61", 61, 5, 0, 7.5f},
                                            LivesCase{"Stage1", -1, 5, 0, 7.5f}));
+
+// The bar and icons skip writes when they already stand in place; a life
+// lost, or anything else moving them, still puts them right on the next frame.
+TEST_F(LivesDisplayInPlay, FollowsALifeLostAndComesBackWhenMovedElsewhere) {
+    std::string err;
+    ASSERT_TRUE(game::boot(engine(), &err)) << err;
+    DirectorScript::playStage = 1;
+    load("Stage1");
+    DirectorScript::unitCount = 3;
+    frames(2);
+    engine::GameObject& icon3 = object("LifeIcon3");
+    engine::GameObject& bar = object("TopBar");
+    EXPECT_EQ(icon3.position(), (engine::Vec3{-1.9f, 6.5f, 0.0f}));
+
+    DirectorScript::unitCount = 2;
+    frames(1);
+    EXPECT_EQ(icon3.position(), (engine::Vec3{-1.9f, 7.5f, 0.0f}));
+
+    icon3.setLocalPosition({0.0f, 0.0f, 0.0f});
+    bar.setPosition(engine::Vec3{1.0f, 2.0f, 10.0f});
+    frames(1);
+    EXPECT_EQ(bar.position(), (engine::Vec3{0.0f, 6.5f, 10.0f}));
+    EXPECT_EQ(icon3.position(), (engine::Vec3{-1.9f, 7.5f, 0.0f}));
+    EXPECT_EQ(object("LifeIcon1").position(), (engine::Vec3{-2.5f, 6.5f, 0.0f}));
+}
 
 }  // namespace
