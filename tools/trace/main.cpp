@@ -21,7 +21,7 @@
 namespace {
 const char* kUsage =
     "usage: pullshot_trace [--shots N] [--seed S]\n"
-    "  Plays each stage's reference shot and N more (default 20: half near the reference,\n"
+    "  Plays each stage's reference shot and N more (default 40: half near the reference,\n"
     "  half anywhere), and prints one line per shot: stage, shot, outcome, decided step,\n"
     "  steps, and a hash of every object's pose and every body's speed after every step.\n"
     "  The last line sums them all.\n";
@@ -35,7 +35,7 @@ bool number(const char* text, unsigned long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned long long shots = 20, seed = 1;
+    unsigned long long shots = 40, seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         unsigned long long n = 0;
