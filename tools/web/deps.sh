@@ -1,6 +1,6 @@
 #!/bin/bash
-# Builds the web build's libraries (zlib, freetype, Box2D, SDL2, SDL2_image,
-# SDL2_mixer, SDL2_ttf) with emcmake from Debian's source packages, and
+# Builds the web build's libraries (zlib, Box2D, SDL2, SDL2_image,
+# SDL2_mixer) with emcmake from Debian's source packages, and
 # copies Debian's header-only nlohmann-json beside them, into a prefix
 # outside the work tree. The prefix is named by the package versions, the
 # compiler version and this script, so it is built once and then reused.
@@ -35,7 +35,7 @@ if [ -n "$missing" ]; then
 fi
 
 # --- Source packages: need deb-src lines for the suites already in use -------
-SOURCES="zlib freetype box2d libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf"
+SOURCES="zlib box2d libsdl2 libsdl2-image libsdl2-mixer"
 if [ -z "$(apt-cache showsrc --only-source libsdl2 2>/dev/null)" ]; then
   list=/etc/apt/sources.list.d/pullshot-deb-src.sources
   log "adding source lines in $list"
@@ -158,17 +158,6 @@ build_zlib() {
   log "zlib built ($(($(date +%s) - start)) s)"
 }
 
-build_freetype() {
-  # No gzip-compressed fonts: freetype's own zlib copy would clash with zlib,
-  # and SDL2_ttf's CMake files would not pass a zlib dependency on.
-  local src
-  src="$(srcdir freetype)"
-  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
-    "$src/include/freetype/config/ftoption.h"
-  build freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-}
-
 # SDL2's configure dominates (minutes of compiler checks), so it runs beside
 # the libraries that do not need it.
 sdl_chain() {
@@ -190,8 +179,7 @@ sdl_chain() {
 other_chain() {
   build_zlib &&
     build box2d "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-      -DBOX2D_BUILD_DOCS=OFF &&
-    build_freetype
+      -DBOX2D_BUILD_DOCS=OFF
 }
 sdl_chain &
 sdl_pid=$!
@@ -201,12 +189,11 @@ ok=1
 wait "$sdl_pid" || ok=0
 wait "$other_pid" || ok=0
 [ "$ok" = 1 ] || exit 1
-build SDL2_ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 # Static-only installs name their targets <lib>-static; give them the plain
 # names too, as SDL2 does for itself, so that the project links the same
 # targets as against Debian's shared packages.
-for lib in SDL2_image SDL2_mixer SDL2_ttf; do
+for lib in SDL2_image SDL2_mixer; do
   cat >>"$STAGE/lib/cmake/$lib/${lib}Config.cmake" <<EOF
 
 if(TARGET $lib::$lib-static AND NOT TARGET $lib::$lib)

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 #include <box2d/box2d.h>
 #include <emscripten.h>
 
@@ -190,7 +189,6 @@ int main() {
     }
     if (Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) != 0) p->problems += "no audio; ";
     else if (!(p->tone = Mix_LoadWAV("/assets/tone.wav"))) p->problems += "no tone.wav; ";
-    if (TTF_Init() != 0) p->problems += "no SDL_ttf; ";
 
     b2BodyDef ground;
     ground.position.Set(0.0f, -6.5f);
