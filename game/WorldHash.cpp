@@ -1,8 +1,8 @@
 #include "game/WorldHash.h"
 
-#include <cstring>
-
 #include <box2d/box2d.h>
+
+#include <cstring>
 
 #include "platform/physics/PhysicsWorld.h"
 

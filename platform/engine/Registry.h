@@ -129,6 +129,7 @@ public:
             spec.expected += " in [" + num(lim.min) + ", " + num(lim.max) + "]";
         spec.set = [member, lim](Component& c, const nlohmann::json& v, const FieldContext& ctx) -> std::string {
             M& out = static_cast<Owner&>(static_cast<T&>(c)).*member;
+            (void)lim;  // only numeric kinds have limits
             if constexpr (std::is_same_v<M, float>) return detail::setFloat(out, v, lim);
             else if constexpr (std::is_same_v<M, int>) return detail::setInt(out, v, lim);
             else if constexpr (std::is_same_v<M, bool>) return detail::setBool(out, v);

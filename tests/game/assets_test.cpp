@@ -107,8 +107,15 @@ TEST(Assets, EverySpriteAndClipTheScenesNameIsGenerated) {
     std::string missing;
     for (const auto& [id, use] : named.sprites)
         if (!fs::exists(kAssets / "sprites" / (id + ".png"))) missing += "\n  sprite " + id + " (" + use.where + ")";
-    for (const auto& [id, where] : named.clips)
-        if (!fs::exists(kAssets / "audio" / (id + ".wav"))) missing += "\n  clip " + id + " (" + where + ")";
+    std::map<std::string, std::string> clipFiles;  // id -> file, as the manifest lists them
+    const json m = manifest();
+    ASSERT_FALSE(m.is_discarded());
+    for (const json& c : m["clips"]) clipFiles[c["id"]] = c["file"];
+    for (const auto& [id, where] : named.clips) {
+        const auto it = clipFiles.find(id);
+        if (it == clipFiles.end() || !fs::exists(kAssets / it->second))
+            missing += "\n  clip " + id + " (" + where + ")";
+    }
     EXPECT_TRUE(missing.empty()) << "named by the scenes but not generated into " << kAssets << ":" << missing;
 }
 
@@ -149,15 +156,30 @@ TEST(Assets, ManifestMatchesTheFiles) {
     }
     for (const json& c : m["clips"]) {
         const std::string id = c["id"];
-        const std::vector<std::uint8_t> wav = readFile(kAssets / c["file"].get<std::string>());
-        ASSERT_GE(wav.size(), 44u) << id;
-        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF") << id;
-        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ") << id;
-        EXPECT_EQ(le16(wav, 20), 1) << id << ": PCM";
-        EXPECT_EQ(le16(wav, 22), 1) << id << ": mono";
-        EXPECT_EQ(le32(wav, 24), c["sampleRate"].get<std::uint32_t>()) << id;
-        EXPECT_EQ(le16(wav, 34), 16) << id << ": 16-bit";
-        EXPECT_EQ(le32(wav, 40), wav.size() - 44) << id << ": data size";
+        const std::string file = c["file"];
+        const std::vector<std::uint8_t> b = readFile(kAssets / file);
+        if (file.ends_with(".ogg")) {
+            // The first page holds Vorbis' identification header alone.
+            ASSERT_GE(b.size(), 58u) << id;
+            EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS") << id;
+            const std::size_t p = 27u + b[26];
+            ASSERT_GE(b.size(), p + 16) << id;
+            EXPECT_EQ(b[p], 1) << id << ": identification header";
+            const auto header = b.begin() + static_cast<std::ptrdiff_t>(p);
+            EXPECT_EQ(std::string(header + 1, header + 7), "vorbis") << id;
+            EXPECT_EQ(b[p + 11], 1) << id << ": mono";
+            EXPECT_EQ(le32(b, p + 12), c["sampleRate"].get<std::uint32_t>()) << id;
+            continue;
+        }
+        ASSERT_TRUE(file.ends_with(".wav")) << id << ": " << file;
+        ASSERT_GE(b.size(), 44u) << id;
+        EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << id;
+        EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ") << id;
+        EXPECT_EQ(le16(b, 20), 1) << id << ": PCM";
+        EXPECT_EQ(le16(b, 22), 1) << id << ": mono";
+        EXPECT_EQ(le32(b, 24), c["sampleRate"].get<std::uint32_t>()) << id;
+        EXPECT_EQ(le16(b, 34), 16) << id << ": 16-bit";
+        EXPECT_EQ(le32(b, 40), b.size() - 44) << id << ": data size";
     }
 }
 

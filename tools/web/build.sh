@@ -2,8 +2,7 @@
 # Builds the browser version of the game into build-web/www (index.html,
 # index.js, index.wasm, index.data), with emcmake and the libraries that
 # tools/web/deps.sh builds. The generated assets come from a native build of
-# the generator in build-web-host, as a cross build cannot run its own; its
-# music is Ogg Vorbis, a tenth of the PCM's size in the download.
+# the generator in build-web-host, as a cross build cannot run its own.
 #
 # Usage: tools/web/build.sh [--probe]
 #   --probe   the toolchain probe (tools/web/probe) into build-web-probe/www
@@ -53,7 +52,7 @@ else
   fresh build-web
   emcmake cmake -S . -B build-web "${CROSS[@]}" \
     -DCMAKE_PROJECT_pullshot_INCLUDE="$ROOT/tools/web/web.cmake" \
-    -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=OFF -DPULLSHOT_MUSIC_FORMAT=ogg \
+    -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=OFF \
     -DPULLSHOT_HOST_ASSETGEN="$ROOT/build-web-host/tools/assetgen/pullshot_assetgen" >/dev/null
   cmake --build build-web -j "$JOBS" --target pullshot
   OUT=build-web/www
