@@ -11,6 +11,7 @@
 #include "game/Checker.h"
 #include "game/Commands.h"
 #include "game/Game.h"
+#include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace game {
@@ -32,8 +33,9 @@ const char* kUsage =
 int usageError(const std::string& msg) { return game::usageError("check", msg, kUsage); }
 
 bool parseCount(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoi(s);
+    unsigned long long n = 0;
+    if (!engine::parseCount(s, n, 6)) return false;
+    out = static_cast<int>(n);
     return true;
 }
 

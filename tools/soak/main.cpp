@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/math/Parse.h"
 #include "tools/soak/Soak.h"
 
 namespace {
@@ -16,11 +17,6 @@ const char* kUsage =
     "  after a warm-up over every stage), that no object or Box2D body outlives its scene\n"
     "  and that the status always moves on.\n";
 
-bool number(const std::string& s, unsigned long long& out) {
-    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoull(s);
-    return true;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,13 +26,13 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         unsigned long long n = 0;
-        if (a == "--shots" && hasValue && number(argv[i + 1], n) && n > 0 && n < 10000000) {
+        if (a == "--shots" && hasValue && engine::parseCount(argv[i + 1], n) && n > 0 && n < 10000000) {
             opt.shots = static_cast<int>(n);
             ++i;
-        } else if (a == "--seed" && hasValue && number(argv[i + 1], n)) {
+        } else if (a == "--seed" && hasValue && engine::parseCount(argv[i + 1], n)) {
             opt.seed = n;
             ++i;
-        } else if (a == "--slack" && hasValue && number(argv[i + 1], n)) {
+        } else if (a == "--slack" && hasValue && engine::parseCount(argv[i + 1], n)) {
             opt.rssSlackMb = static_cast<double>(n);
             ++i;
         } else if (a == "--stages" && hasValue) {

@@ -16,6 +16,7 @@
 #include "game/WorldHash.h"
 #include "menu/StageButtons.h"
 #include "platform/engine/Random.h"
+#include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace {
@@ -26,12 +27,6 @@ const char* kUsage =
     "  steps, and a hash of every object's pose and every body's speed after every step.\n"
     "  The last line sums them all.\n";
 
-bool number(const char* text, unsigned long long& out) {
-    const std::string s = text;
-    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoull(s);
-    return true;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,10 +34,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         unsigned long long n = 0;
-        if (a == "--shots" && i + 1 < argc && number(argv[i + 1], n) && n > 0 && n < 1000000) {
+        if (a == "--shots" && i + 1 < argc && engine::parseCount(argv[i + 1], n) && n > 0 && n < 1000000) {
             shots = n;
             ++i;
-        } else if (a == "--seed" && i + 1 < argc && number(argv[i + 1], n)) {
+        } else if (a == "--seed" && i + 1 < argc && engine::parseCount(argv[i + 1], n)) {
             seed = n;
             ++i;
         } else if (a == "--help" || a == "-h") {
