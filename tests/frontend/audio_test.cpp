@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -40,7 +41,7 @@ TEST(Audio, EveryGeneratedClipLoadsAndPlays) {
         source.play();
         EXPECT_TRUE(audio.isPlaying(source));
     }
-    EXPECT_TRUE(sawOgg) << "the music is stored as Ogg Vorbis";
+    EXPECT_EQ(sawOgg, std::string(PULLSHOT_MUSIC_FORMAT) == "ogg") << "music stored as " << PULLSHOT_MUSIC_FORMAT;
     EXPECT_EQ(warnings.str(), "");
 }
 
