@@ -32,13 +32,6 @@ const char* kUsage =
 
 int usageError(const std::string& msg) { return game::usageError("check", msg, kUsage); }
 
-bool parseCount(const std::string& s, int& out) {
-    unsigned long long n = 0;
-    if (!engine::parseCount(s, n, 6)) return false;
-    out = static_cast<int>(n);
-    return true;
-}
-
 }  // namespace
 
 int checkCommand(const Args& args) {
@@ -50,9 +43,11 @@ int checkCommand(const Args& args) {
     SimulationOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        std::string v;
         auto count = [&](int& out, const char* what) {
-            if (i + 1 >= args.size() || !parseCount(args[i + 1], out)) return usageError(std::string(what) + " needs a whole number");
-            ++i;
+            constexpr std::size_t kMaxDigits = 6;
+            if (!optionValue(args, i, v) || !engine::parseCount(v, out, kMaxDigits))
+                return usageError(std::string(what) + " needs a whole number");
             return 0;
         };
         if (a == "--survey") {
@@ -66,11 +61,10 @@ int checkCommand(const Args& args) {
         } else if (a == "--jobs") {
             if (int r = count(jobs, "--jobs")) return r;
         } else if (a == "--out") {
-            if (i + 1 >= args.size()) return usageError("--out needs a folder");
-            outDir = args[++i];
+            if (!optionValue(args, i, outDir)) return usageError("--out needs a folder");
         } else if (a == "--scenes") {
-            if (i + 1 >= args.size()) return usageError("--scenes needs a folder");
-            opt.scenesDir = args[++i];
+            if (!optionValue(args, i, v)) return usageError("--scenes needs a folder");
+            opt.scenesDir = v;
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;

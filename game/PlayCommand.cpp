@@ -18,6 +18,7 @@
 #include "game/Simulation.h"
 #include "menu/OverlayButtons.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "platform/math/Parse.h"
 #include "platform/sdl/FrameLoop.h"
 #include "platform/sdl/ScriptedPointer.h"
 #include "platform/sdl/Session.h"
@@ -60,20 +61,6 @@ const char* kUsage =
     "                     on leaving, the peak memory\n";
 
 int usageError(const std::string& msg) { return game::usageError("play", msg, kUsage); }
-
-bool parseSize(const std::string& s, engine::Vec2& out) {
-    const auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t a = 0, b = 0;
-        const int w = std::stoi(s.substr(0, x), &a), h = std::stoi(s.substr(x + 1), &b);
-        if (a != x || b != s.size() - x - 1 || w <= 0 || h <= 0) return false;
-        out = {static_cast<float>(w), static_cast<float>(h)};
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 #ifndef __EMSCRIPTEN__
 // The resident set's high-water mark, in KiB.
@@ -132,17 +119,12 @@ int playCommand(const Args& args) {
     bool timings = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
         std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
         } else if (a == "--size") {
-            if (!value(v) || !parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 450x800");
+            if (!optionValue(args, i, v) || !engine::parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 450x800");
         } else if (a == "--software") {
             opt.software = true;
         } else if (a == "--no-vsync") {
@@ -150,18 +132,13 @@ int playCommand(const Args& args) {
         } else if (a == "--mute") {
             opt.sound = false;
         } else if (a == "--scene") {
-            if (!value(scene) || scene.empty()) return usageError("--scene: expected a scene name");
+            if (!optionValue(args, i, scene) || scene.empty()) return usageError("--scene: expected a scene name");
         } else if (a == "--press" || a == "--drag" || a == "--release") {
-            if (!value(v)) return usageError(a + ": expected X,Y@FRAME");
+            if (!optionValue(args, i, v)) return usageError(a + ": expected X,Y@FRAME");
             if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
         } else if (a == "--frames") {
-            if (!value(v)) return usageError("--frames: expected a number");
-            try {
-                frames = std::stol(v);
-            } catch (const std::exception&) {
-                frames = -1;
-            }
-            if (frames <= 0) return usageError("--frames: expected a positive number");
+            if (!optionValue(args, i, v)) return usageError("--frames: expected a number");
+            if (!engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
         } else if (a == "--timings") {
             timings = true;
         } else {

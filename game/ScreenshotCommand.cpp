@@ -11,6 +11,7 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
+#include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/sdl/ScriptedPointer.h"
 #include "platform/sdl/Session.h"
@@ -39,16 +40,6 @@ const char* kUsage =
     "  --cleared N        the stored progress: stages 1 to N cleared\n";
 
 int usageError(const std::string& msg) { return game::usageError("screenshot", msg, kUsage); }
-
-bool parseCount(const std::string& s, long& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stol(s, &used);
-        return used == s.size();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 std::uint64_t frameAt(float seconds) { return static_cast<std::uint64_t>(std::lround(seconds * kFrameRate)); }
 
@@ -79,35 +70,25 @@ int screenshotCommand(const Args& args) {
     bool shot = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
         std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
         } else if (a == "--scene") {
-            if (!value(scene) || scene.empty()) return usageError("--scene: expected a scene name");
+            if (!optionValue(args, i, scene) || scene.empty()) return usageError("--scene: expected a scene name");
         } else if (a == "--frames") {
-            if (!value(v) || !parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
+            if (!optionValue(args, i, v) || !engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
         } else if (a == "--out") {
-            if (!value(out) || out.empty()) return usageError("--out: expected a file name");
+            if (!optionValue(args, i, out) || out.empty()) return usageError("--out: expected a file name");
         } else if (a == "--size") {
-            long w = 0, h = 0;
-            const auto x = (value(v) ? v : std::string()).find('x');
-            if (x == std::string::npos || !parseCount(v.substr(0, x), w) || !parseCount(v.substr(x + 1), h) || w <= 0 ||
-                h <= 0)
-                return usageError("--size: expected WxH, e.g. 720x1280");
-            opt.size = {static_cast<float>(w), static_cast<float>(h)};
+            if (!optionValue(args, i, v) || !engine::parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 720x1280");
         } else if (a == "--press" || a == "--drag" || a == "--release") {
-            if (!value(v)) return usageError(a + ": expected X,Y@FRAME");
+            if (!optionValue(args, i, v)) return usageError(a + ": expected X,Y@FRAME");
             if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
         } else if (a == "--shot") {
             shot = true;
         } else if (a == "--cleared") {
-            if (!value(v) || !parseCount(v, cleared) || cleared < 0) return usageError("--cleared: expected a number");
+            if (!optionValue(args, i, v) || !engine::parseCount(v, cleared) || cleared < 0) return usageError("--cleared: expected a number");
         } else {
             return usageError("unknown option " + a);
         }

@@ -45,33 +45,28 @@ int simulateCommand(const std::vector<std::string>& args) {
     bool havePull = false, haveAt = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
         std::string v;
         if (a == "--stage") {
-            if (!value(stage)) return usageError("--stage needs a scene name");
+            if (!optionValue(args, i, stage)) return usageError("--stage needs a scene name");
         } else if (a == "--pull") {
-            if (!value(v) || !parsePair(v, shot.drag)) return usageError("--pull needs two numbers, e.g. 0,-2");
+            if (!optionValue(args, i, v) || !parsePair(v, shot.drag)) return usageError("--pull needs two numbers, e.g. 0,-2");
             havePull = true;
         } else if (a == "--at") {
-            if (!value(v) || !parseFloat(v, shot.releaseAt) || shot.releaseAt < 0 || shot.releaseAt > 600)
+            if (!optionValue(args, i, v) || !parseFloat(v, shot.releaseAt) || shot.releaseAt < 0 || shot.releaseAt > 600)
                 return usageError("--at needs seconds between 0 and 600");
             haveAt = true;
         } else if (a == "--fps") {
-            if (!value(v) || !parseFloat(v, opt.frameRate) || opt.frameRate < 1 || opt.frameRate > 1000)
+            if (!optionValue(args, i, v) || !parseFloat(v, opt.frameRate) || opt.frameRate < 1 || opt.frameRate > 1000)
                 return usageError("--fps needs a number between 1 and 1000");
         } else if (a == "--max-seconds") {
-            if (!value(v) || !parseFloat(v, opt.maxSeconds) || opt.maxSeconds <= 0 || opt.maxSeconds > 3600)
+            if (!optionValue(args, i, v) || !parseFloat(v, opt.maxSeconds) || opt.maxSeconds <= 0 || opt.maxSeconds > 3600)
                 return usageError("--max-seconds needs a number between 0 and 3600");
         } else if (a == "--seed") {
             float s = 0;
-            if (!value(v) || !parseFloat(v, s) || s < 0) return usageError("--seed needs a non-negative number");
+            if (!optionValue(args, i, v) || !parseFloat(v, s) || s < 0) return usageError("--seed needs a non-negative number");
             opt.seed = static_cast<std::uint64_t>(s);
         } else if (a == "--scenes") {
-            if (!value(v)) return usageError("--scenes needs a folder");
+            if (!optionValue(args, i, v)) return usageError("--scenes needs a folder");
             opt.scenesDir = v;
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;

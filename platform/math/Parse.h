@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <string>
+
+#include "platform/math/Vec.h"
 
 namespace engine {
 
@@ -20,10 +23,26 @@ inline bool parseFloat(const std::string& s, float& out) {
 }
 
 // A count: decimal digits only (no sign, no spaces), at most maxDigits of
-// them, so that it cannot overflow.
-inline bool parseCount(const std::string& s, unsigned long long& out, std::size_t maxDigits = 12) {
-    if (s.empty() || s.size() > maxDigits || s.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoull(s);
+// them; never more than Int always holds, so that it cannot overflow.
+template <class Int>
+bool parseCount(const std::string& s, Int& out, std::size_t maxDigits = std::numeric_limits<Int>::digits10) {
+    static_assert(std::numeric_limits<Int>::is_integer && std::numeric_limits<Int>::digits10 <= 19);
+    if (s.empty() || s.size() > maxDigits || s.size() > std::numeric_limits<Int>::digits10 ||
+        s.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    out = static_cast<Int>(std::stoull(s));
+    return true;
+}
+
+// A picture or window size "WxH" in pixels, both above 0.
+inline bool parseSize(const std::string& s, Vec2& out) {
+    constexpr std::size_t kMaxDigits = 5;  // up to 99999 pixels a side
+    const auto x = s.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parseCount(s.substr(0, x), w, kMaxDigits) ||
+        !parseCount(s.substr(x + 1), h, kMaxDigits) || w <= 0 || h <= 0)
+        return false;
+    out = {static_cast<float>(w), static_cast<float>(h)};
     return true;
 }
 
