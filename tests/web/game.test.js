@@ -5,7 +5,7 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {ROOT, serve, launch, openPage, tap, drag} from './harness.js';
+import {ROOT, openServed, tap, drag} from './harness.js';
 
 const BUDGET = 5_000_000;  // bytes a visitor downloads: page, script, wasm, data
 
@@ -34,14 +34,8 @@ test('stage 1 cleared with a finger, stage 2 open after a reload', async (t) => 
   const {drag: pull, at: releaseAt} = stage1.shot;
   const player = stage1.objects.find((o) => o.template === 'Player').position;
 
-  const server = await serve(process.env.PULLSHOT_WEB_DIR ?? path.join(ROOT, 'build-web/www'));
-  const {browser, close} = await launch();
-  t.after(async () => {
-    await close();
-    server.close();
-  });
-  const {page, errors, waitFor, waitForStatus} = await openPage(browser);
-  await page.goto(server.url);
+  const folder = process.env.PULLSHOT_WEB_DIR ?? path.join(ROOT, 'build-web/www');
+  const {page, errors, waitFor, waitForStatus} = await openServed(t, folder);
 
   let s = await waitForStatus('the menu', (s) => s.frames > 0 && s.scenes.includes('Menu'));
   const firstFrame = await page.evaluate(() => window.pullshotFirstFrameMs);

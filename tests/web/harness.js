@@ -69,6 +69,20 @@ export async function launch() {
   return {browser, close};
 }
 
+// The page of a built folder, served, in a fresh browser, both closed when
+// the test ends: openPage's helpers and the server.
+export async function openServed(t, folder) {
+  const server = await serve(folder);
+  const {browser, close} = await launch();
+  t.after(async () => {
+    await close();
+    server.close();
+  });
+  const opened = await openPage(browser);
+  await opened.page.goto(server.url);
+  return {...opened, server};
+}
+
 // A page with the phone's viewport. errors collects every page error,
 // console error, failed request and error response, as text; the waits
 // below give up as soon as there is one.

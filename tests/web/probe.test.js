@@ -5,21 +5,14 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import {ROOT, PHONE, serve, launch, openPage, drag} from './harness.js';
+import {ROOT, PHONE, openServed, drag} from './harness.js';
 
 const near = (actual, expected, what) =>
   assert.ok(Math.abs(actual[0] - expected[0]) < 0.05 && Math.abs(actual[1] - expected[1]) < 0.05,
             `${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
 
 test('probe page in a phone-sized Chromium', async (t) => {
-  const server = await serve(path.join(ROOT, 'build-web-probe/www'));
-  const {browser, close} = await launch();
-  t.after(async () => {
-    await close();
-    server.close();
-  });
-  const {page, errors, waitFor, waitForStatus} = await openPage(browser);
-  await page.goto(server.url);
+  const {page, errors, waitFor, waitForStatus} = await openServed(t, path.join(ROOT, 'build-web-probe/www'));
 
   let s = await waitForStatus('the first frame', (s) => s.frames > 0);
   t.diagnostic(`first frame ${Math.round(await page.evaluate(() => window.pullshotFirstFrameMs))} ms ` +
