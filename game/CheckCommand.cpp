@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -33,6 +35,9 @@ const char* kUsage =
     "                     write fairness.csv, fairness.json and the pictures\n"
     "  --samples N        random shots per stage (default 20000)\n"
     "  --seed N           seed of the random shots (default 1307)\n"
+    "  --rules LIST       the rules that fail the check, by comma (default: all of\n"
+    "                     reference,tolerance,timing,difficulty,straight-shot);\n"
+    "                     the others are reported only\n"
     "  --grid             with --survey, also play the old grid of shots\n"
     "  --directions N     launch directions of the grid (default 64)\n"
     "  --strengths N      pull lengths of the grid (default 16)\n"
@@ -68,6 +73,7 @@ int checkCommand(const Args& args) {
     measure.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::string outDir = "survey";
     SimulationOptions opt;
+    std::set<std::string> enforced(std::begin(kRules), std::end(kRules));
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -79,6 +85,17 @@ int checkCommand(const Args& args) {
         };
         if (a == "--survey") {
             doSurvey = true;
+        } else if (a == "--rules") {
+            if (!optionValue(args, i, v)) return usageError("--rules needs a list of rules");
+            enforced.clear();
+            for (std::size_t at = 0; at <= v.size();) {
+                const std::size_t comma = std::min(v.find(',', at), v.size());
+                const std::string rule = v.substr(at, comma - at);
+                if (std::find(std::begin(kRules), std::end(kRules), rule) == std::end(kRules))
+                    return usageError("unknown rule \"" + rule + "\" in --rules");
+                enforced.insert(rule);
+                at = comma + 1;
+            }
         } else if (a == "--grid") {
             doGrid = true;
         } else if (a == "--samples") {
@@ -150,10 +167,16 @@ int checkCommand(const Args& args) {
         }
     }
     const std::vector<RuleBreak> breaks = fairnessBreaks(facts);
-    for (const RuleBreak& b : breaks) std::cout << b.stage << ": breaks the " << b.rule << " rule: " << b.what << "\n";
+    std::size_t failing = 0;
+    for (const RuleBreak& b : breaks) {
+        const bool counts = enforced.count(b.rule) > 0;
+        failing += counts;
+        std::cout << b.stage << (counts ? ": breaks the " : ": (not enforced) breaks the ") << b.rule << " rule: " << b.what
+                  << "\n";
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%zu stages checked in %.1f s with %d jobs: %d errors, %zu rules broken\n", facts.size(), seconds,
-                measure.workers, errors, breaks.size());
+    std::printf("%zu stages checked in %.1f s with %d jobs: %d errors, %zu rules broken (%zu enforced)\n", facts.size(),
+                seconds, measure.workers, errors, breaks.size(), failing);
     if (doSurvey) {
         if (const std::string w = writeFairness(outDir, facts); !w.empty()) {
             std::cerr << "pullshot check: " << w << "\n";
@@ -178,7 +201,7 @@ int checkCommand(const Args& args) {
             std::cout << "grid survey written to " << outDir << "/grid/\n";
         }
     }
-    return errors || !breaks.empty() ? 1 : 0;
+    return errors || failing ? 1 : 0;
 }
 
 }  // namespace game

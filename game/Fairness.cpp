@@ -104,9 +104,11 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
+// Three significant figures: small clear fractions stay readable.
 std::string percent(double f) {
     char b[32];
-    std::snprintf(b, sizeof b, "%.1f%%", 100.0 * f);
+    const double p = 100.0 * f;
+    std::snprintf(b, sizeof b, p >= 10 || p == 0 ? "%.1f%%" : p >= 1 ? "%.2f%%" : "%.3f%%", p);
     return b;
 }
 
@@ -377,6 +379,35 @@ std::string measureStages(const std::vector<StageRef>& stages, const MeasureOpti
         f.time = summariseWindows(releases, std::move(open));
     }
 
+    // Climb from each best shot: the hand round its neighbours, in finer
+    // steps each round, and move to a neighbour that forgives more.
+    constexpr float kClimbPull[] = {0.12f, 0.06f, 0.03f};  // world units
+    constexpr float kClimbTime[] = {0.2f, 0.1f, 0.05f};    // seconds
+    for (int round = 0; round < 3; ++round) {
+        shots.clear();
+        batches.clear();
+        std::vector<std::vector<Shot>> near(out.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (!out[i].best) continue;
+            const Shot b = *out[i].best;
+            const float p = kClimbPull[round], t = kClimbTime[round];
+            near[i] = {{{b.drag.x + p, b.drag.y}, b.releaseAt},     {{b.drag.x - p, b.drag.y}, b.releaseAt},
+                       {{b.drag.x, b.drag.y + p}, b.releaseAt},     {{b.drag.x, b.drag.y - p}, b.releaseAt},
+                       {b.drag, b.releaseAt + t},                   {b.drag, std::max(kWindowFirst, b.releaseAt - t)}};
+            first[i] = shots.size();
+            for (const Shot& c : near[i]) addBatch(shots, batches, i, handShots(c), false);
+        }
+        if (std::string e = playBatches(stages, shots, batches, m.workers, opt, r, report("climbing")); !e.empty()) return e;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            for (std::size_t c = 0; c < near[i].size(); ++c) {
+                const int cleared = clearedOf(&r[first[i] + c * kHandShots], kHandShots);
+                if (cleared > out[i].bestTolerance.cleared) {
+                    out[i].best = near[i][c];
+                    out[i].bestTolerance.cleared = cleared;
+                }
+            }
+    }
+
     // The windows of best shots that are not the reference.
     shots.clear();
     batches.clear();
@@ -408,7 +439,7 @@ std::vector<RuleBreak> fairnessBreaks(const std::vector<StageFacts>& all) {
         const StageFacts& f = *stages[i];
         const int n = f.stage.number;
         const std::string& name = f.stage.scene;
-        if (!f.referenceClears) out.push_back({name, "reference shot", "its reference shot does not clear"});
+        if (!f.referenceClears) out.push_back({name, "reference", "its reference shot does not clear"});
         const double need = requiredTolerance(n);
         if (f.referenceTolerance.fraction() + 1e-9 < need) {
             std::string what = "its reference shot clears " + std::to_string(f.referenceTolerance.cleared) + " of " +
@@ -451,11 +482,11 @@ std::vector<RuleBreak> fairnessBreaks(const std::vector<StageFacts>& all) {
             const std::string how = "a straight shot at the goal clears it (pull " + fixed(f.straightClear->drag.length(), 2) +
                                     " at " + fixed(f.straightClear->releaseAt, 1) + " s)";
             if (!f.layout.moveCaption.empty())
-                out.push_back({name, "straight shot", how + ", though its caption (" + f.layout.moveCaption + ") teaches another move"});
+                out.push_back({name, "straight-shot", how + ", though its caption (" + f.layout.moveCaption + ") teaches another move"});
             for (std::size_t j = 0; j < i; ++j) {
                 const StageFacts& p = *stages[j];
                 if (p.stage.number >= kStraightFrom && p.straightClears && n - p.stage.number < kStraightRun) {
-                    out.push_back({name, "straight shot",
+                    out.push_back({name, "straight-shot",
                                    how + ", as it does " + p.stage.scene + ": at most one in " + std::to_string(kStraightRun) +
                                        " stages in a row after stage " + std::to_string(kStraightFrom - 1)});
                     break;

@@ -127,9 +127,12 @@ std::string measureStages(const std::vector<StageRef>& stages, const MeasureOpti
                           const SimulationOptions& options, std::vector<StageFacts>& out,
                           const std::function<void(const char*, std::size_t, std::size_t)>& progress = {});
 
+// The rules by name, as check --rules takes them.
+inline constexpr const char* kRules[] = {"reference", "tolerance", "timing", "difficulty", "straight-shot"};
+
 struct RuleBreak {
     std::string stage;
-    std::string rule;  // "tolerance", "timing", "difficulty", "straight shot"
+    std::string rule;  // one of kRules
     std::string what;  // the figures
 };
 

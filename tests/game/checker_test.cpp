@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"Stage1 --survey --grid --directions 0", 2, "the survey grid has no shots"},
                       BadRun{"Stage1 --survey --samples 0", 2, "--samples must be at least 1"},
                       BadRun{"Stage1 --seed -3", 2, "--seed needs a whole number"},
+                      BadRun{"Stage1 --rules tolerance,luck", 2, "unknown rule \"luck\" in --rules"},
                       BadRun{"Stage1 --times x", 2, "--times needs a whole number"},
                       BadRun{"FxBadField --scenes " PULLSHOT_TEST_FIXTURES "/scenes", 2, "unknown stage"}));
 

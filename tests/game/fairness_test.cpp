@@ -106,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"AStraightShotClearsAStageWhoseCaptionTeachesAnotherMove",
                  {{"FxFairCaption", 12}},
                  "FxFairCaption",
-                 "straight shot",
+                 "straight-shot",
                  "caption (TextPanel2Script)"},
         RuleCase{"TwoStraightShotStagesInThree",
                  {{"FxFairOpen", 11}, {"FxFairCaption", 13}},
                  "FxFairCaption",
-                 "straight shot",
+                 "straight-shot",
                  "at most one in 3 stages in a row"},
-        RuleCase{"StraightShotsThreeStagesApart", {{"FxFairOpen", 11}, {"FxFairGraze", 14}}, nullptr, "straight shot", ""}),
+        RuleCase{"StraightShotsThreeStagesApart", {{"FxFairOpen", 11}, {"FxFairGraze", 14}}, nullptr, "straight-shot", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FairnessMeasure, TheFixturesMeasureAsBuilt) {
