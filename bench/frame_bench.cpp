@@ -19,8 +19,8 @@
 #include "platform/scene/SceneLibrary.h"
 
 #if PULLSHOT_HAVE_FRONTEND
-#include "platform/sdl/ScriptedPointer.h"
-#include "platform/sdl/Session.h"
+#include "platform/input/sdl/ScriptedPointer.h"
+#include "platform/app/sdl/Session.h"
 #endif
 
 namespace {

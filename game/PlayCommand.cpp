@@ -19,9 +19,9 @@
 #include "menu/OverlayButtons.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/math/Parse.h"
-#include "platform/sdl/FrameLoop.h"
-#include "platform/sdl/ScriptedPointer.h"
-#include "platform/sdl/Session.h"
+#include "platform/app/sdl/FrameLoop.h"
+#include "platform/input/sdl/ScriptedPointer.h"
+#include "platform/app/sdl/Session.h"
 #endif
 
 #ifdef __EMSCRIPTEN__

@@ -13,8 +13,8 @@
 #include "game/Simulation.h"
 #include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
-#include "platform/sdl/ScriptedPointer.h"
-#include "platform/sdl/Session.h"
+#include "platform/input/sdl/ScriptedPointer.h"
+#include "platform/app/sdl/Session.h"
 #include "platform/store/KeyValueStore.h"
 #endif
 

@@ -12,10 +12,10 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/Shrink.h"
-#include "platform/sdl/SoundToggles.h"
-#include "platform/sdl/Trails.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/render/sdl/Shrink.h"
+#include "platform/app/sdl/SoundToggles.h"
+#include "platform/render/sdl/Trails.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/Probe.h"
 

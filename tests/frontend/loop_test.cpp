@@ -11,9 +11,9 @@
 
 #include "core/DirectorScript.h"
 #include "game/Game.h"
-#include "platform/sdl/FrameLoop.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/Session.h"
+#include "platform/app/sdl/FrameLoop.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/app/sdl/Session.h"
 
 namespace {
 

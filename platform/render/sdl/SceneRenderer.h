@@ -11,9 +11,9 @@
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
-#include "platform/sdl/PoseHistory.h"
-#include "platform/sdl/SpriteCache.h"
-#include "platform/sdl/Trails.h"
+#include "platform/render/sdl/PoseHistory.h"
+#include "platform/render/sdl/SpriteCache.h"
+#include "platform/render/sdl/Trails.h"
 
 namespace engine {
 class Camera;

@@ -1,7 +1,7 @@
-#include "platform/sdl/SoundToggles.h"
+#include "platform/app/sdl/SoundToggles.h"
 
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/Shapes.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/render/sdl/Shapes.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace engine::sdl {

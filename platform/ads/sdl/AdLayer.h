@@ -8,7 +8,7 @@
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/render/sdl/Letterbox.h"
 
 namespace engine {
 class LocalAdNetwork;

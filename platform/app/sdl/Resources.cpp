@@ -1,4 +1,4 @@
-#include "platform/sdl/Resources.h"
+#include "platform/app/sdl/Resources.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/sdl/PointerInput.h"
+#include "platform/input/sdl/PointerInput.h"
 
 #include <SDL_mouse.h>
 #include <SDL_touch.h>

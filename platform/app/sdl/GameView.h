@@ -8,12 +8,12 @@
 #include <SDL_events.h>
 
 #include "platform/engine/Engine.h"
-#include "platform/sdl/PointerInput.h"
-#include "platform/sdl/PoseHistory.h"
-#include "platform/sdl/Resources.h"
-#include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/Screen.h"
-#include "platform/sdl/SpriteCache.h"
+#include "platform/input/sdl/PointerInput.h"
+#include "platform/render/sdl/PoseHistory.h"
+#include "platform/app/sdl/Resources.h"
+#include "platform/render/sdl/SceneRenderer.h"
+#include "platform/render/sdl/Screen.h"
+#include "platform/render/sdl/SpriteCache.h"
 
 namespace engine {
 class KeyValueStore;

@@ -11,7 +11,7 @@
 #include <SDL_render.h>
 #include <SDL_video.h>
 
-#include "platform/sdl/Letterbox.h"
+#include "platform/render/sdl/Letterbox.h"
 
 namespace engine::sdl {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
-#include "platform/sdl/GameView.h"
-#include "platform/sdl/Resources.h"
-#include "platform/sdl/Screen.h"
+#include "platform/app/sdl/GameView.h"
+#include "platform/app/sdl/Resources.h"
+#include "platform/render/sdl/Screen.h"
 
 namespace engine {
 class KeyValueStore;

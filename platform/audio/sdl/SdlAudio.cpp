@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlAudio.h"
+#include "platform/audio/sdl/SdlAudio.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/PngStream.h"
+#include "platform/render/sdl/PngStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sdl/Shrink.h"
+#include "platform/render/sdl/Shrink.h"
 
 #if PULLSHOT_HAVE_LIBPNG
 #include <png.h>

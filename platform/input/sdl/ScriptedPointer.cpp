@@ -1,4 +1,4 @@
-#include "platform/sdl/ScriptedPointer.h"
+#include "platform/input/sdl/ScriptedPointer.h"
 
 #include <cerrno>
 #include <cmath>

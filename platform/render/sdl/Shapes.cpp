@@ -1,4 +1,4 @@
-#include "platform/sdl/Shapes.h"
+#include "platform/render/sdl/Shapes.h"
 
 #include <array>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <SDL_events.h>
 
 #include "platform/engine/Engine.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/render/sdl/Letterbox.h"
 
 namespace engine::sdl {
 

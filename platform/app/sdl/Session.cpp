@@ -1,4 +1,4 @@
-#include "platform/sdl/Session.h"
+#include "platform/app/sdl/Session.h"
 
 #include <ostream>
 
@@ -7,10 +7,10 @@
 
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/render/Camera.h"
-#include "platform/sdl/SaveLocation.h"
-#include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlUrlOpener.h"
+#include "platform/store/sdl/SaveLocation.h"
+#include "platform/render/sdl/SceneRenderer.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/url/sdl/SdlUrlOpener.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace engine::sdl {

@@ -1,7 +1,7 @@
-#include "platform/sdl/GameView.h"
+#include "platform/app/sdl/GameView.h"
 
-#include "platform/sdl/AdLayer.h"
-#include "platform/sdl/SoundToggles.h"
+#include "platform/ads/sdl/AdLayer.h"
+#include "platform/app/sdl/SoundToggles.h"
 
 namespace engine::sdl {
 

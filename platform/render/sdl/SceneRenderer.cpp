@@ -1,4 +1,4 @@
-#include "platform/sdl/SceneRenderer.h"
+#include "platform/render/sdl/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "platform/sdl/AdLayer.h"
+#include "platform/ads/sdl/AdLayer.h"
 
 #include <cmath>
 
 #include "platform/ads/LocalAdNetwork.h"
-#include "platform/sdl/Shapes.h"
-#include "platform/sdl/SpriteCache.h"
+#include "platform/render/sdl/Shapes.h"
+#include "platform/render/sdl/SpriteCache.h"
 
 namespace engine::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/Trails.h"
+#include "platform/render/sdl/Trails.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/Screen.h"
+#include "platform/render/sdl/Screen.h"
 
 #include <algorithm>
 #include <cmath>

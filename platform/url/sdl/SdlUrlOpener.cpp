@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlUrlOpener.h"
+#include "platform/url/sdl/SdlUrlOpener.h"
 
 #include <ostream>
 #include <string>

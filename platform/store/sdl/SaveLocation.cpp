@@ -1,4 +1,4 @@
-#include "platform/sdl/SaveLocation.h"
+#include "platform/store/sdl/SaveLocation.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/PoseHistory.h"
+#include "platform/render/sdl/PoseHistory.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/Shrink.h"
+#include "platform/render/sdl/Shrink.h"
 
 #include <algorithm>
 #include <cmath>

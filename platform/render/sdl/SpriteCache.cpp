@@ -1,4 +1,4 @@
-#include "platform/sdl/SpriteCache.h"
+#include "platform/render/sdl/SpriteCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 
 #include <SDL_image.h>
 
-#include "platform/sdl/PngStream.h"
-#include "platform/sdl/Shrink.h"
+#include "platform/render/sdl/PngStream.h"
+#include "platform/render/sdl/Shrink.h"
 
 namespace engine::sdl {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/FrameLoop.h"
+#include "platform/app/sdl/FrameLoop.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include <emscripten.h>
 #endif
 
-#include "platform/sdl/GameView.h"
-#include "platform/sdl/Screen.h"
-#include "platform/sdl/SdlAudio.h"
+#include "platform/app/sdl/GameView.h"
+#include "platform/render/sdl/Screen.h"
+#include "platform/audio/sdl/SdlAudio.h"
 
 namespace engine::sdl {
 
