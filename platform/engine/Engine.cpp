@@ -190,11 +190,20 @@ void Engine::rebuildHookLists() {
 }
 
 void Engine::deliverContacts() {
+    // An object destroyed before this step's contacts (in a fixed update)
+    // is gone for them: it takes part in none of its contacts. One destroyed
+    // by a contact callback still gets the rest of the step's contacts.
+    std::vector<GameObject*> doomed;
+    for (GameObject* root : pendingDestroy_) collectSubtree(root, doomed);
+    const auto isDoomed = [&doomed](const GameObject& o) {
+        return std::find(doomed.begin(), doomed.end(), &o) != doomed.end();
+    };
     const auto& events = physics_->events();
     for (std::size_t i = 0; i < events.size(); ++i) {
         const ContactEvent e = events[i];
         GameObject& a = e.a->gameObject();
         GameObject& b = e.b->gameObject();
+        if (!doomed.empty() && (isDoomed(a) || isDoomed(b))) continue;
         const std::uint32_t hook = e.kind == ContactKind::TriggerEnter  ? kHookTriggerEnter
                                    : e.kind == ContactKind::TriggerExit ? kHookTriggerExit
                                                                         : kHookCollisionEnter;
