@@ -231,12 +231,11 @@ void drawGoalMark(Canvas& c) {
     body(c, arrow, pal::sun, 0.035f, false);
 }
 
-void drawComeOn(Canvas& c, const Typesetter& t) {
+void drawComeOn(Canvas& c, const Typesetter& t, Script sc, const std::string& text) {
     const Shape pill = roundRect({0, 0}, c.halfW() - 0.03f, c.halfH() - 0.04f, c.halfH());
     c.shadow(pill, {0, -0.025f}, 0.04f, withAlpha(pal::ink, 0.3f));
     body(c, pill, pal::mint, 0.025f, false);
-    label(c, t, Script::Latin, "COME ON!", {0, 0.005f}, 2 * c.halfW() - 0.25f, 2 * c.halfH() - 0.12f, 64, whiteOnInk(),
-          0.0f);
+    label(c, t, sc, text, {0, 0.005f}, 2 * c.halfW() - 0.25f, 2 * c.halfH() - 0.12f, 64, whiteOnInk(), 0.0f);
 }
 
 void drawArrowShaft(Canvas& c) {
@@ -414,7 +413,7 @@ void drawSadPlayer(Canvas& c, V2 at) {
 
 // The result card: a ribbon with the word at the top, room for a caption in
 // the upper half and for the buttons in the lower half.
-void drawResultPanel(Canvas& c, const Typesetter& t, bool clear) {
+void drawResultPanel(Canvas& c, const Typesetter& t, bool clear, Script sc, const std::string& word) {
     const Shape card = roundRect({0, -0.15f}, 2.85f, 1.7f, 0.4f);
     c.shadow(card, {0, -0.08f}, 0.12f, withAlpha(pal::ink, 0.35f));
     c.fill(card, shade(pal::cream, 0.8f));
@@ -434,7 +433,7 @@ void drawResultPanel(Canvas& c, const Typesetter& t, bool clear) {
     body(c, ribbon, band, 0.035f, false);
     TextStyle st = whiteOnInk();
     st.fill = clear ? hex(0xFFF1B8) : pal::white;
-    label(c, t, Script::Latin, clear ? "CLEAR!" : "MISS", {0, 1.68f}, 2.4f, 0.48f, 120, st, 0.09f);
+    label(c, t, sc, word, {0, 1.68f}, 2.4f, 0.48f, 120, st, 0.09f);
 
     if (clear) {
         Noise rnd(7);
@@ -594,7 +593,8 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"goal", 1.2f, 1.2f, [](Canvas& c) { drawGoal(c, false); }},
         {"goal_cleared", 1.2f, 1.2f, [](Canvas& c) { drawGoal(c, true); }},
         {"goal_mark", 0.6f, 0.6f, drawGoalMark},
-        {"come_on", 1.2f, 0.4f, [&t](Canvas& c) { drawComeOn(c, t); }},
+        {"come_on_en", 1.2f, 0.4f, [&t](Canvas& c) { drawComeOn(c, t, Script::Latin, "COME ON!"); }, "english"},
+        {"come_on_ja", 1.2f, 0.4f, [&t](Canvas& c) { drawComeOn(c, t, Script::Japanese, "こっちだよ！"); }, "japanese"},
         {"arrow_shaft", 1.0f, 0.16f, drawArrowShaft},
         {"arrow_tip", 0.5f, 0.5f, drawArrowTip},
         {"hole", 0.9f, 0.9f, drawHole},
@@ -603,16 +603,23 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"burst", 1.6f, 1.6f, drawBurst},
         {"stage_button_locked", 1.0f, 1.0f, drawStageLocked},
         {"menu_arrow", 1.0f, 0.8f, drawArrow},
-        {"clear_panel", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true); }},
-        {"miss_panel", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, false); }},
+        {"clear_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true, Script::Latin, "CLEAR!"); },
+         "english"},
+        {"clear_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true, Script::Japanese, "クリア！"); },
+         "japanese"},
+        {"miss_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, false, Script::Latin, "MISS"); },
+         "english"},
+        {"miss_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, false, Script::Japanese, "ミス"); },
+         "japanese"},
         {"top_bar", 7.9f, 1.0f, drawTopBar},
         {"life_icon", 0.28f, 0.28f, drawLife},
         {"button_twitter", 1.4f, 0.8f, [&t](Canvas& c) { drawShare(c, t, pal::sky, "Twitter"); }},
         {"button_line", 1.4f, 0.8f, [&t](Canvas& c) { drawShare(c, t, pal::mint, "LINE"); }},
         {"menu_header", 7.9f, 2.0f, [](Canvas& c) { drawMenuBand(c, true); }},
         {"menu_footer", 7.9f, 2.6f, [](Canvas& c) { drawMenuBand(c, false); }},
-        {"text_title_en", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Latin, "PULLSHOT"); }},
-        {"text_title_ja", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Japanese, "プルショット"); }},
+        {"text_title_en", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Latin, "PULLSHOT"); }, "english"},
+        {"text_title_ja", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Japanese, "プルショット"); },
+         "japanese"},
         {"ending_backdrop", 7.9f, 14.0f, drawEnding},
     };
     for (int n = 1; n <= 60; ++n)
@@ -629,15 +636,17 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
                             Button{"button_next", pal::mint, Icon::Next, "NEXT", "つぎへ"},
                             Button{"button_menu", pal::sky, Icon::Menu, "MENU", "メニュー"}}) {
         s.push_back({std::string(b.id) + "_en", 1.6f, 0.8f,
-                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Latin, b.english); }});
+                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Latin, b.english); },
+                     "english"});
         s.push_back({std::string(b.id) + "_ja", 1.6f, 0.8f,
-                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Japanese, b.japanese); }});
+                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Japanese, b.japanese); },
+                     "japanese"});
     }
     for (const Caption& cap : captions()) {
         s.push_back({cap.id + "_en", cap.width, cap.height,
-                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Latin, cap.english); }});
+                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Latin, cap.english); }, "english"});
         s.push_back({cap.id + "_ja", cap.width, cap.height,
-                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Japanese, cap.japanese); }});
+                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Japanese, cap.japanese); }, "japanese"});
     }
     return s;
 }

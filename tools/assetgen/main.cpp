@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
                                        {"width", w},
                                        {"height", h},
                                        {"worldSize", {rounded(s.width), rounded(s.height)}}});
+        if (s.language) manifest["sprites"].back()["language"] = s.language;
     }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
