@@ -2,6 +2,8 @@
 // from "clear" and "miss" to their overlays.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +51,33 @@ TEST_F(Director, StoredValuesAreUsedAsTheyAreZeroAndNegativeIncluded) {
     EXPECT_EQ(DirectorScript::clearStage, 12);
     EXPECT_EQ(DirectorScript::unitCount, -1);
 }
+
+// A hand-edited store may hold any 32-bit value: the count is kept in
+// range, so a miss never wraps it around (undefined behaviour at the lowest).
+struct StoredLives {
+    const char* name;
+    int stored;
+    int loaded;
+};
+
+class DirectorStoredLives : public Director, public ::testing::WithParamInterface<StoredLives> {};
+
+TEST_P(DirectorStoredLives, AreKeptInRangeAndAMissTakesOne) {
+    memoryStore().setInt("unitCount", GetParam().stored);
+    makeEngine();
+    ASSERT_TRUE(game::boot(engine()));
+    EXPECT_EQ(DirectorScript::unitCount, GetParam().loaded);
+    DirectorScript::stageStatus = game::kMiss;
+    frames(2, 0.3f);
+    EXPECT_EQ(DirectorScript::unitCount, GetParam().loaded - 1);
+    EXPECT_EQ(memoryStore().getInt("unitCount"), GetParam().loaded - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DirectorStoredLives,
+                         ::testing::Values(StoredLives{"Lowest", INT_MIN, game::kFewestStoredLives},
+                                           StoredLives{"Highest", INT_MAX, game::kMostStoredLives},
+                                           StoredLives{"Negative", -7, -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Band {
     int stage;
