@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <iostream>
 
 #include "platform/ads/ScriptedAdSdk.h"
@@ -100,7 +101,8 @@ float Engine::interpolation() const {
 
 void Engine::frame(float dt) {
     gCurrent = this;
-    frameDt_ = std::clamp(dt, 0.0f, kMaxFrameTime);
+    // Paused, the frame takes no time: no step is due and no delayed call.
+    frameDt_ = paused_ ? 0.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
     time_ += frameDt_;
     while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
         dispatchDuePointer(fixedTime_, false);
@@ -108,9 +110,10 @@ void Engine::frame(float dt) {
     }
 
     // Events after the start of the next step wait for it, so each one
-    // reaches the handlers at the step boundary it belongs to.
+    // reaches the handlers at the step boundary it belongs to; paused, no
+    // step comes, and they are handled now.
     dispatching_ = true;
-    dispatchDuePointer(fixedTime_, true);
+    dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
@@ -480,6 +483,17 @@ void Engine::loadScene(std::string_view name, LoadMode mode) {
     if (!dispatching_) applyPendingLoad();
 }
 
+void Engine::unloadScene(std::string_view name) {
+    const auto it = std::find(loadedScenes_.begin(), loadedScenes_.end(), name);
+    if (it == loadedScenes_.end()) return;
+    const int index = loadedIndices_[static_cast<std::size_t>(it - loadedScenes_.begin())];
+    for (GameObject* o : objects_)
+        if (!o->parent() && !o->persistent() && o->sceneIndex() == index) destroy(*o);
+    loadedIndices_.erase(loadedIndices_.begin() + (it - loadedScenes_.begin()));
+    loadedScenes_.erase(it);
+    if (!dispatching_) flushDestroyed();
+}
+
 bool Engine::isLoaded(std::string_view name) const {
     return std::find(loadedScenes_.begin(), loadedScenes_.end(), name) != loadedScenes_.end();
 }
@@ -511,6 +525,7 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
             if (mode == LoadMode::Replace) {
                 unloadNonPersistent();
                 loadedScenes_.clear();
+                loadedIndices_.clear();
                 // With no body left, start from a fresh Box2D world: its
                 // broad-phase keeps no trace of earlier scenes, so a stage
                 // plays the same whatever was played before it.
@@ -519,6 +534,7 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
             registerObjects(all);
             attach(all);
             loadedScenes_.push_back(std::string(name));
+            loadedIndices_.push_back(index);
             ok = true;
         }
     } catch (const SceneError& e) {
@@ -617,7 +633,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
                     else if (b->hit(world) && (!top || b->order >= top->order)) top = b;
                 }
             if (top) pressed_.push_back(top);
-            for (PointerBinding* s : surfaces) pressed_.push_back(s);
+            if (!top || !top->exclusive)
+                for (PointerBinding* s : surfaces) pressed_.push_back(s);
             left_.assign(pressed_.size(), false);
             pressedAt_.clear();
             for (PointerBinding* b : pressed_) pressedAt_.push_back(b->gameObject().position().xy());

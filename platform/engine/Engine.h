@@ -80,6 +80,11 @@ public:
     const std::function<void()>& stepObserver() const { return stepObserver_; }
 
     // --- Time.
+    // Paused, time stands still: frames run their callbacks with a frame
+    // time of 0 and handle pointer events at once, but no physics step and
+    // no delayed call is due (an overlay can be used over a stopped game).
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     float deltaTime() const;         // step length inside a physics step, else the frame's
     double time() const { return time_; }             // seconds of frames so far
     double fixedTime() const { return fixedTime_; }   // seconds of physics steps so far
@@ -97,6 +102,9 @@ public:
     // message in error and leaves the loaded scenes as they were.
     bool loadSceneNow(std::string_view name, LoadMode mode, std::string* error = nullptr);
     const std::vector<std::string>& loadedScenes() const { return loadedScenes_; }
+    // Destroys what a loaded scene made (persistent objects stay) and
+    // forgets it; deferred inside callbacks as destroy() is.
+    void unloadScene(std::string_view name);
     bool isLoaded(std::string_view name) const;
     SceneLibrary& scenes() { return *scenes_; }
     // The last scene error, if a requested load failed.
@@ -224,6 +232,7 @@ private:
     std::unordered_map<std::uint64_t, GameObject*> byId_;
     std::uint64_t nextId_ = 1;
     std::vector<std::string> loadedScenes_;
+    std::vector<int> loadedIndices_;  // the scene index of each, for its objects
     int nextSceneIndex_ = 1;
 
     // Behaviours by hook, in creation order; rebuilt when objects change.
@@ -259,6 +268,7 @@ private:
     std::uint64_t steps_ = 0, frames_ = 0;
     bool inFixed_ = false;
     bool dispatching_ = false;
+    bool paused_ = false;
     std::vector<std::string> descPaths_;  // file places of the objects being built
 };
 

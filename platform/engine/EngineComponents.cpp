@@ -77,6 +77,7 @@ void registerEngineComponents(Registry& r) {
         .field("size", &PointerBinding::size, kPositive)
         .field("offset", &PointerBinding::offset, kCoordinate)
         .field("surface", &PointerBinding::surface)
+        .field("exclusive", &PointerBinding::exclusive)
         .field("order", &PointerBinding::order, Limits{-32768, 32767});
 }
 
