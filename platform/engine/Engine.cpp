@@ -8,6 +8,7 @@
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/null/NullAudio.h"
+#include "platform/engine/Names.h"
 #include "platform/input/PointerBinding.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -80,7 +81,8 @@ Engine::~Engine() {
     std::vector<GameObject*> all;
     for (GameObject* o : objects_)
         if (!o->parent()) collectSubtree(o, all);
-    for (auto it = all.rbegin(); it != all.rend(); ++it) freeObject(*it);
+    std::reverse(all.begin(), all.end());
+    freeObjects(all);
     gCurrent = prev == this ? nullptr : prev;
 }
 
@@ -295,32 +297,51 @@ void Engine::flushDestroyed() {
             if (!isAlive(root->id())) continue;
             std::vector<GameObject*> sub;
             collectSubtree(root, sub);
-            for (auto it = sub.rbegin(); it != sub.rend(); ++it) freeObject(*it);
+            std::reverse(sub.begin(), sub.end());
+            freeObjects(sub);
         }
     }
 }
 
-void Engine::freeObject(GameObject* o) {
-    auto& comps = o->components_;
-    for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
-    for (std::size_t i = 0; i < pressed_.size();) {
-        if (&pressed_[i]->gameObject() == o) {
-            pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
-            left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
-            pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+// In one pass over the engine's lists, whatever the number: each object's
+// components are detached in the given order (children before their
+// parents), then the lists drop them all at once and they are deleted.
+void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
+    if (doomed.empty()) return;
+    std::vector<GameObject*> keptParents;
+    for (GameObject* o : doomed) {
+        auto& comps = o->components_;
+        for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
+        for (std::size_t i = 0; i < pressed_.size();) {
+            if (&pressed_[i]->gameObject() == o) {
+                pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
+                left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
+                pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
+        o->freeing_ = true;
+        byId_.erase(o->id());
+    }
+    for (GameObject* o : doomed) {
+        if (o->parent_ && !o->parent_->freeing_) keptParents.push_back(o->parent_);
+        for (GameObject* c : o->children_)
+            if (!c->freeing_) c->parent_ = nullptr;
+    }
+    std::sort(keptParents.begin(), keptParents.end());
+    keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
+    for (GameObject* p : keptParents) {
+        auto& kids = p->children_;
+        kids.erase(std::remove_if(kids.begin(), kids.end(), [](GameObject* c) { return c->freeing_; }), kids.end());
     }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [o](Behaviour* b) { return &b->gameObject() == o; }),
+                                       [](Behaviour* b) { return b->gameObject().freeing_; }),
                         pendingStart_.end());
-    if (o->parent()) o->setParent(nullptr);
-    for (GameObject* c : o->children_) c->parent_ = nullptr;
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), o), objects_.end());
-    byId_.erase(o->id());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
+                   objects_.end());
     hooksDirty_ = true;
-    delete o;
+    for (GameObject* o : doomed) delete o;
 }
 
 GameObject& Engine::createObject(std::string name) {
@@ -361,7 +382,7 @@ GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneInde
                           std::string* error, const std::string& path) {
     auto* o = new GameObject(*this, nextId_++, d.name);
     all.push_back(o);
-    descPaths_.push_back(d.path);
+    descPaths_.push_back(&d.path);
     o->tag = d.tag;
     o->layer = d.layer;
     o->active_ = d.active;
@@ -410,11 +431,19 @@ bool Engine::buildAll(const std::vector<const ObjectDesc*>& roots, int sceneInde
         }
     // Settings that depend on the whole object are checked before anything
     // reaches the physics world, so a bad file changes nothing.
+    std::size_t colliders = 0;
     for (std::size_t i = 0; ok && i < all.size(); ++i)
         for (const auto& c : all[i]->components()) {
             const std::string v = c->validate();
+            const std::string& where = i < descPaths_.size() ? *descPaths_[i] : all[i]->name;
             if (!v.empty()) {
-                err = (i < descPaths_.size() ? descPaths_[i] : all[i]->name) + " > components " + c->type().name + ": " + v;
+                err = where + " > components " + c->type().name + ": " + v;
+                ok = false;
+                break;
+            }
+            if (dynamic_cast<const Collider*>(c.get()) && ++colliders > kMaxSceneBodies) {
+                err = where + " > components " + c->type().name + ": more than " + std::to_string(kMaxSceneBodies) +
+                      " colliders in one scene";
                 ok = false;
                 break;
             }
@@ -423,7 +452,7 @@ bool Engine::buildAll(const std::vector<const ObjectDesc*>& roots, int sceneInde
     if (!ok) {
         for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
         all.clear();
-        if (error) *error = err;
+        if (error) *error = escapeControls(err);
     }
     return ok;
 }
@@ -502,7 +531,8 @@ void Engine::unloadNonPersistent() {
     std::vector<GameObject*> doomed;
     for (GameObject* o : objects_)
         if (!o->parent() && !o->persistent()) collectSubtree(o, doomed);
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
+    std::reverse(doomed.begin(), doomed.end());
+    freeObjects(doomed);
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [this](GameObject* o) { return !isAlive(o->id()); }),
                           pendingDestroy_.end());

@@ -42,6 +42,10 @@ struct ObjectDesc;
 constexpr float kFixedStep = 0.02f;       // seconds per physics step
 constexpr float kMaxFrameTime = 0.25f;    // longer frames are cut, so a stall cannot snowball
 constexpr Vec2 kDefaultScreen{630.0f, 1120.0f};  // headless view: 9:16, 80 px per unit
+// Colliders one scene load (or spawn) may bring: overlapping bodies make
+// contacts by the square of their number, and this many make half a
+// million at most.
+constexpr std::size_t kMaxSceneBodies = 1000;
 
 enum class LoadMode { Replace, Additive };
 
@@ -211,7 +215,7 @@ private:
     void registerObjects(const std::vector<GameObject*>& made);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
     void unloadNonPersistent();
-    void freeObject(GameObject* o);
+    void freeObjects(const std::vector<GameObject*>& doomed);
 
     const Registry& registry_;
     EngineConfig config_;
@@ -269,7 +273,7 @@ private:
     bool inFixed_ = false;
     bool dispatching_ = false;
     bool paused_ = false;
-    std::vector<std::string> descPaths_;  // file places of the objects being built
+    std::vector<const std::string*> descPaths_;  // file places of the objects being built
 };
 
 template <class T>

@@ -8,6 +8,8 @@
 #include <SDL_stdinc.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Names.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -62,9 +64,17 @@ Manifest Manifest::read(const std::filesystem::path& assets, std::ostream& warni
         for (const auto& clip : j.value("clips", nlohmann::json::array())) {
             const std::string id = clip.at("id").get<std::string>();
             if (clip.value("loop", false)) m.musicClips.insert(id);
-            // "audio/<name>": the audio folder is the one the player knows.
-            if (const std::string file = clip.value("file", ""); file.rfind("audio/", 0) == 0)
-                m.clipFiles[id] = file.substr(6);
+            // "audio/<name>.<ext>": the audio folder is the one the player
+            // knows; a plain name and extension, so no entry reaches outside it.
+            if (const std::string file = clip.value("file", ""); file.rfind("audio/", 0) == 0) {
+                const std::string name = file.substr(6);
+                const auto dot = name.rfind('.');
+                if (dot != std::string::npos && isPlainName(name.substr(0, dot)) && isPlainName(name.substr(dot + 1)))
+                    m.clipFiles[id] = name;
+                else
+                    warnings << "pullshot: " << (assets / "manifest.json").string() << ": clip \"" << escapeControls(id)
+                             << "\": expected a file \"audio/NAME.EXT\" of plain names\n";
+            }
         }
         m.found = true;
     } catch (const nlohmann::json::exception& e) {

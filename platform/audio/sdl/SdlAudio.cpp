@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Names.h"
 
 namespace engine::sdl {
 
@@ -63,6 +64,12 @@ bool SdlAudio::open() {
 
 Mix_Chunk* SdlAudio::clip(const std::string& id) {
     if (auto it = clips_.find(id); it != clips_.end()) return it->second;
+    // Scenes are checked on load; this holds for ids from anywhere else.
+    if (!isPlainName(id)) {
+        warnings_ << "pullshot: clip \"" << escapeControls(id) << "\": not a plain clip id\n";
+        clips_.emplace(id, nullptr);
+        return nullptr;
+    }
     const auto named = clipFiles_.find(id);
     const std::filesystem::path file = folder_ / (named != clipFiles_.end() ? named->second : id + ".wav");
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());

@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include "platform/engine/Names.h"
 #include "platform/render/sdl/PngStream.h"
 #include "platform/render/sdl/Shrink.h"
 
@@ -86,6 +87,11 @@ namespace {
 // may run on any thread. k: the scale it loads at, at most 1.
 SpriteCache::Decoded decodeImage(const std::filesystem::path& folder, const std::string& id, float k) {
     SpriteCache::Decoded d;
+    // Scenes are checked on load; this holds for ids from anywhere else.
+    if (!isPlainName(id)) {
+        d.error = "not a plain sprite id";
+        return d;
+    }
     const std::filesystem::path file = folder / (id + ".png");
     SDL_Surface* out = nullptr;
     bool unsupported = true;
