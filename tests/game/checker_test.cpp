@@ -10,6 +10,7 @@
 #include "game/Checker.h"
 #include "platform/scene/SceneLibrary.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"Menu", 2, "unknown stage \"Menu\""},
                       BadRun{"Stage1 --survey --directions 0", 2, "the survey grid has no shots"},
                       BadRun{"Stage1 --times x", 2, "--times needs a whole number"},
-                      BadRun{"FxBadField --scenes " PULLSHOT_TEST_FIXTURES "/scenes", 2, "unknown stage"}));
+                      BadRun{"FxBadField --scenes " PULLSHOT_TEST_FIXTURES "/scenes", 2, "unknown stage"}),
+    [](const auto& info) { return testing_support::caseName(info.param.says); });
 
 TEST(CheckSurvey, WritesItsTableAndPicturesForASmallGrid) {
     const auto dir = std::filesystem::temp_directory_path() / ("pullshot-survey-" + std::to_string(::getpid()));
