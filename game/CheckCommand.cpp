@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "game/Checker.h"
 #include "game/Commands.h"
@@ -26,7 +25,7 @@ const char* kUsage =
     "  --directions N     launch directions of the grid (default 64)\n"
     "  --strengths N      pull lengths of the grid (default 16)\n"
     "  --times N          release times of the grid (default 4)\n"
-    "  --jobs N           worker processes (default: the machine's cores)\n"
+    "  --jobs N           worker processes (default: the cores this process may use)\n"
     "  --out DIR          where the survey writes its table and pictures (default survey)\n"
     "  --scenes DIR       folder of the scene files\n";
 
@@ -38,7 +37,7 @@ int checkCommand(const Args& args) {
     std::vector<std::string> stages;
     bool doSurvey = false;
     SurveyGrid grid;
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int jobs = defaultWorkers();
     std::string outDir = "survey";
     SimulationOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/math/Vec.h"
 
 namespace game {
@@ -27,6 +28,9 @@ struct SimulationOptions {
     bool stopAtDecision = false;  // end at "clear"/"miss" instead of waiting for the overlay
     std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
     std::function<void(const engine::Engine&)> afterStep;  // called after every physics step of the shot
+    // Runs each frame of the shot; null: engine.frame(dt). Benchmarks time
+    // the frames through it.
+    std::function<void(engine::Engine&, float dt)> runFrame;
 };
 
 struct SimulationResult {
@@ -39,6 +43,12 @@ struct SimulationResult {
     int clearStage = 0;
     int unitCount = 0;
 };
+
+// The k-th shot of a series around a stage's reference shot: the reference
+// itself for k = 0, then shots near it (which clear often, so goals,
+// overlays and the next stage are played too) taking turns with shots
+// anywhere, drawn from random.
+Shot variedShot(const Shot& reference, std::uint64_t k, engine::Random& random);
 
 // Stage number of a scene name "Stage<N>", or nullopt.
 std::optional<int> stageNumber(const std::string& sceneName);

@@ -1,4 +1,5 @@
 #include "platform/store/KeyValueStore.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -637,7 +638,8 @@ TEST_P(StoreKeyRejected, ThrowsAndLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(Table, StoreKeyRejected,
                          ::testing::Values("", std::string(65, 'k'), "two words", "line\nbreak",
                                            "a/b", "#crc32", "k\r", std::string("nul\0", 4),
-                                           "caf\xc3\xa9"));
+                                           "caf\xc3\xa9"),
+                         [](const auto& info) { return testing_support::caseName(info.param, info.index); });
 
 TEST_F(FileStoreTest, KeysAtTheLimitsAreAccepted) {
     const std::vector<std::string> keys{"a", std::string(64, 'Z'), "music", "sound", "a.B-c_9"};
