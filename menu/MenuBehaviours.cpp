@@ -1,6 +1,7 @@
 #include "menu/MenuBehaviours.h"
 
 #include "menu/OverlayButtons.h"
+#include "menu/OverlayMotion.h"
 #include "menu/PressButton.h"
 #include "menu/StageButtons.h"
 #include "menu/StageList.h"
@@ -19,6 +20,7 @@ void registerMenuBehaviours(engine::Registry& r) {
     addPressButton<ToNext, &ToNext::ToNextButtonDown, &ToNext::ToNextButtonExit, &ToNext::ToNextButtonUp>(r, "ToNext")
         .field("Button3", &ToNext::Button3)
         .field("Button3E", &ToNext::Button3E);
+    r.add<OverlayEaseScript>("OverlayEaseScript").field("grow", &OverlayEaseScript::grow);
     r.add<EndingScript>("EndingScript").field("audioSources", &EndingScript::audioSources);
     registerStageButtons(r);
     r.add<MenuSetScript>("MenuSetScript");

@@ -6,6 +6,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SpringScale.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace engine {
@@ -57,6 +59,27 @@ void registerEngineComponents(Registry& r) {
         .field("enabled", &TrailRenderer::enabled)
         .field("time", &TrailRenderer::time, kPositive)
         .field("width", &TrailRenderer::width, kPositive);
+
+    r.add<SpringScale>("SpringScale")
+        .field("frequency", &SpringScale::frequency, kPositive)
+        .field("damping", &SpringScale::damping, kUnit);
+
+    r.add<ParticleBurst>("ParticleBurst")
+        .field("sprite", &ParticleBurst::sprite)
+        .field("offset", &ParticleBurst::offset, kCoordinate)
+        .field("count", &ParticleBurst::count, Limits{1, 256})
+        .field("duration", &ParticleBurst::duration, kPositive)
+        .field("speed", &ParticleBurst::speed, kNonNegative)
+        .field("direction", &ParticleBurst::direction, Limits{-360, 360})
+        .field("spread", &ParticleBurst::spread, Limits{0, 360})
+        .field("gravity", &ParticleBurst::gravity, Limits{-1e3, 1e3})
+        .field("drag", &ParticleBurst::drag, kNonNegative)
+        .field("size", &ParticleBurst::size, kPositive)
+        .field("growth", &ParticleBurst::growth, kNonNegative)
+        .field("spin", &ParticleBurst::spin, Limits{0, 1e4})
+        .field("coloured", &ParticleBurst::coloured)
+        .field("flutter", &ParticleBurst::flutter)
+        .field("seed", &ParticleBurst::seed, Limits{0, 1e9});
 
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)

@@ -276,34 +276,32 @@ void drawFloor(Canvas& c) {
     c.fill(subtract(inner, grow(inner, -0.12f)), withAlpha(pal::ink, 0.06f), 0.12f * c.ppu());
 }
 
-void drawConfetti(Canvas& c) {
-    Noise rnd(2024);
-    const Rgba colours[] = {pal::coral, pal::sun, pal::mint, pal::sky, pal::grape, pal::pink};
-    const float hw = c.halfW() - 0.15f, hh = c.halfH() - 0.15f;
-    for (int i = 0; i < 90; ++i) {
-        const V2 at{rnd.next() * hw, rnd.next() * hh};
-        const Rgba col = colours[i % 6];
-        const float angle = rnd.next() * 180.0f;
-        const float size = 0.07f + 0.04f * (rnd.next() + 1);
-        Shape piece =
-            (i % 3 == 0) ? circle(at, size * 0.6f) : rotate(roundRect(at, size, size * 0.45f, size * 0.15f), at, angle);
-        c.fill(piece, shade(col, 0.8f));
-        c.fill(grow(piece, -0.012f), col);
-    }
+// One piece of confetti, white so that each piece can be tinted its own
+// colour where it is drawn: a strip of paper with a lighter face.
+void drawConfettiPiece(Canvas& c) {
+    const Shape piece = roundRect({0, 0}, c.halfW() - 0.01f, 0.45f * c.halfH(), 0.015f);
+    c.fill(piece, shade(pal::white, 0.82f));
+    c.fill(grow(piece, -0.012f), pal::white);
 }
 
-void drawBurst(Canvas& c) {
-    const int rays = 12;
-    for (int i = 0; i < rays; ++i) {
-        const float a = 2 * kPi * i / rays + kPi / rays;
-        const float r0 = 0.3f, r1 = (i % 2) ? 0.62f : 0.74f;
-        const Rgba col = (i % 2) ? pal::sun : pal::white;
-        c.fill(capsule({r0 * std::cos(a), r0 * std::sin(a)}, {r1 * std::cos(a), r1 * std::sin(a)}, 0.045f),
-               withAlpha(col, 0.95f));
-    }
-    c.fill(ring({0, 0}, 0.24f, 0.03f), withAlpha(pal::sun, 0.9f));
-    c.fill(circle({0, 0}, 0.12f), withAlpha(pal::white, 0.9f), 0.05f * c.ppu());
+// A spark of the clear burst: a four-pointed glint.
+void drawSpark(Canvas& c) {
+    const float r = c.halfW() - 0.01f;
+    c.fill(circle({0, 0}, 0.45f * r), withAlpha(pal::sun, 0.35f), 0.3f * r * c.ppu());
+    c.fill(star({0, 0}, r, 0.22f * r, 4, 90.0f), pal::sun);
+    c.fill(star({0, 0}, 0.6f * r, 0.14f * r, 4, 90.0f), pal::white);
 }
+
+// The wave of the clear burst: a bright ring that widens and fades.
+void drawBurstRing(Canvas& c) {
+    const float r = c.halfW() - 0.04f;
+    c.fill(ring({0, 0}, r - 0.05f, 0.05f), withAlpha(pal::sun, 0.9f));
+    c.fill(ring({0, 0}, r - 0.05f, 0.018f), withAlpha(pal::white, 0.9f));
+}
+
+// The sheet that dims the board under a result overlay; stretched over
+// the view, so it is one colour.
+void drawDim(Canvas& c) { c.fill(roundRect({0, 0}, c.halfW() + 0.1f, c.halfH() + 0.1f, 0.0f), withAlpha(pal::ink, 0.5f)); }
 
 // ---- Menu and overlays ----
 
@@ -599,8 +597,10 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"arrow_tip", 0.5f, 0.5f, drawArrowTip},
         {"hole", 0.9f, 0.9f, drawHole},
         {"stage_floor", 7.0f, 11.5f, drawFloor},
-        {"confetti", 7.0f, 7.0f, drawConfetti},
-        {"burst", 1.6f, 1.6f, drawBurst},
+        {"confetti_piece", 0.2f, 0.2f, drawConfettiPiece},
+        {"spark", 0.32f, 0.32f, drawSpark},
+        {"burst_ring", 1.0f, 1.0f, drawBurstRing},
+        {"overlay_dim", 0.4f, 0.7f, drawDim},
         {"stage_button_locked", 1.0f, 1.0f, drawStageLocked},
         {"menu_arrow", 1.0f, 0.8f, drawArrow},
         {"clear_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true, Script::Latin, "CLEAR!"); },

@@ -23,6 +23,8 @@ class LocalAdNetwork;
 namespace engine::sdl {
 
 class AdLayer;
+class Particles;
+class SceneFade;
 class SdlAudio;
 class SoundToggles;
 
@@ -56,6 +58,8 @@ public:
 
     SceneRenderer& scene() { return *scene_; }
     SpriteCache& sprites() { return *sprites_; }
+    const Particles& particles() const { return *particles_; }
+    const SceneFade& fade() const { return *fade_; }
 
 private:
     Engine& engine_;
@@ -64,6 +68,8 @@ private:
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<PoseHistory> poses_;
     std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<Particles> particles_;
+    std::unique_ptr<SceneFade> fade_;
     std::unique_ptr<AdLayer> ads_;
     std::unique_ptr<SoundToggles> toggles_;
     PointerInput pointer_;

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpringScale.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace engine::sdl {
@@ -63,6 +64,7 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
         if (!spriteType_) {
             spriteType_ = engine.registry().find("SpriteRenderer");
             trailType_ = engine.registry().find("TrailRenderer");
+            springType_ = engine.registry().find("SpringScale");
         }
         gather(engine);
         const float ppu = camera->pixelsPerUnit(viewSize);
@@ -114,6 +116,7 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
         std::count_if(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return d.texture != nullptr; }));
     counts_.cached = static_cast<int>(fromCache);
     trails_.sweep(pass_);
+    springs_.sweep(pass_);
 }
 
 void SceneRenderer::gather(Engine& engine) {
@@ -124,8 +127,10 @@ void SceneRenderer::gather(Engine& engine) {
         int spriteOrder = 0;
         bool posed = false;
         Pose pose;
+        const SpringScale* spring = nullptr;
         for (const auto& c : o->components()) {
             const TypeInfo* t = &c->type();
+            if (t == springType_) spring = static_cast<const SpringScale*>(c.get());
             if (t != spriteType_ && t != trailType_) continue;
             if (!posed) {
                 pose = poses_ ? poses_->drawPose(*o) : worldPose(*o);
@@ -142,6 +147,10 @@ void SceneRenderer::gather(Engine& engine) {
         // A trail lies just under its own object's sprite.
         for (auto it = items_.rbegin(); it != items_.rend() && it->object == o; ++it)
             if (it->kind == kTrail) it->order = spriteOrder;
+        if (spring && posed) {
+            springs_.apply(*o, *spring, pose, engine.time(), pass_);
+            for (auto it = items_.rbegin(); it != items_.rend() && it->object == o; ++it) it->pose = pose;
+        }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
