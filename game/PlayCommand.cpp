@@ -16,7 +16,7 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
-#include "menu/OverlayButtons.h"
+#include "menu/PauseOverlay.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/math/Parse.h"
 #include "platform/app/sdl/FrameLoop.h"
@@ -184,14 +184,7 @@ int playCommand(const Args& args) {
             ads->close();
             return false;
         }
-        if (e.isLoaded("Menu")) return kBackLeaves;
-        // From a stage, its overlays or the ending back to the menu, the
-        // way the overlay's menu button goes there.
-        if (DirectorScript::unitCount < 1) DirectorScript::unitCount = kRefilledLives;
-        DirectorScript::stageStatus = kMenu;
-        e.loadScene("Menu");
-        DirectorScript::playStage = 0;
-        return false;
+        return backPressed(e, kBackLeaves);
     };
     hooks.settingsShown = [&e] { return e.isLoaded("Menu"); };
     hooks.beforeFrame = [p, &e](std::uint64_t frame) {

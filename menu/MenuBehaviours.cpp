@@ -1,6 +1,7 @@
 #include "menu/MenuBehaviours.h"
 
 #include "menu/OverlayButtons.h"
+#include "menu/PauseOverlay.h"
 #include "menu/PressButton.h"
 #include "menu/StageButtons.h"
 #include "menu/StageList.h"
@@ -20,6 +21,7 @@ void registerMenuBehaviours(engine::Registry& r) {
         .field("Button3", &ToNext::Button3)
         .field("Button3E", &ToNext::Button3E);
     r.add<EndingScript>("EndingScript").field("audioSources", &EndingScript::audioSources);
+    registerPauseOverlay(r);
     registerStageButtons(r);
     r.add<MenuSetScript>("MenuSetScript");
     addPressButton<CursorL, &CursorL::CursorLButtonDown, &CursorL::CursorLButtonExit, &CursorL::CursorLButtonUp>(
