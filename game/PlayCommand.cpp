@@ -158,6 +158,7 @@ int playCommand(const Args& args) {
     // The page's save folder lives in IndexedDB: each write is copied there.
     opt.afterSave = [] { pullshot_web_sync_save(); };
 #endif
+    opt.language = DirectorScript::language == "japanese" ? "ja" : "en";
     // All the loop's hooks use: on the web the loop outlives this call.
     auto play = std::make_shared<Play>();
     play->script = std::move(script);
@@ -187,6 +188,8 @@ int playCommand(const Args& args) {
         return backPressed(e, kBackLeaves);
     };
     hooks.settingsShown = [&e] { return e.isLoaded("Menu"); };
+    // A scripted run plays on, watched or not, and ends.
+    hooks.pauseWhenAway = p->script.empty() && p->frames < 0;
     hooks.beforeFrame = [p, &e](std::uint64_t frame) {
         if (engine::LocalAdNetwork* ads = p->session->ads()) ads->poll();
         p->script.feed(e, frame);

@@ -1,6 +1,7 @@
 #include "platform/app/sdl/GameView.h"
 
 #include "platform/ads/sdl/AdLayer.h"
+#include "platform/app/sdl/PausedNotice.h"
 #include "platform/app/sdl/SoundToggles.h"
 
 namespace engine::sdl {
@@ -15,6 +16,7 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
     scene_->cacheStillLayers(screen.software());
     if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *sprites_);
     if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
+    paused_ = std::make_unique<PausedNotice>(screen.renderer(), *sprites_, parts.language);
     pointer_.setPressClaim([this](Vec2 p) { return (ads_ && ads_->claim(p)) || (toggles_ && toggles_->claim(p)); });
     resized();
 }
@@ -34,6 +36,7 @@ void GameView::draw() {
     const Vec2 view = screen_.letterbox().viewSize();
     if (toggles_) toggles_->draw(view);
     if (ads_) ads_->draw(screen_.letterbox());
+    if (pausedShown_) paused_->draw(view);
 }
 
 }  // namespace engine::sdl
