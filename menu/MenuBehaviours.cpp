@@ -2,6 +2,7 @@
 
 #include "menu/OverlayButtons.h"
 #include "menu/OverlayMotion.h"
+#include "menu/PauseOverlay.h"
 #include "menu/PressButton.h"
 #include "menu/StageButtons.h"
 #include "menu/StageList.h"
@@ -22,6 +23,7 @@ void registerMenuBehaviours(engine::Registry& r) {
         .field("Button3E", &ToNext::Button3E);
     r.add<OverlayEaseScript>("OverlayEaseScript").field("grow", &OverlayEaseScript::grow);
     r.add<EndingScript>("EndingScript").field("audioSources", &EndingScript::audioSources);
+    registerPauseOverlay(r);
     registerStageButtons(r);
     r.add<MenuSetScript>("MenuSetScript");
     addPressButton<CursorL, &CursorL::CursorLButtonDown, &CursorL::CursorLButtonExit, &CursorL::CursorLButtonUp>(

@@ -3,7 +3,7 @@
 // place on start by the localised sprite rule. They differ only in their
 // names, which are the scenes' names for the class and its two fields.
 // After the 13 captions of the stages and the title come the words drawn
-// on the goal and on the result cards.
+// on the goal, on the result cards and on the pause card.
 #include <array>
 #include <cstddef>
 
@@ -20,7 +20,7 @@ struct CaptionNames {
     const char* english;   // field of the English sprite: the same name followed by E
 };
 
-inline constexpr std::array<CaptionNames, 16> kCaptions{{
+inline constexpr std::array<CaptionNames, 17> kCaptions{{
     {"TextBearScript", "TextBear", "TextBearE"},
     {"TextCatScript", "TextCat", "TextCatE"},
     {"TextCome1Script", "TextCome1", "TextCome1E"},
@@ -37,6 +37,7 @@ inline constexpr std::array<CaptionNames, 16> kCaptions{{
     {"TextComeOnScript", "TextComeOn", "TextComeOnE"},
     {"TextClearScript", "TextClear", "TextClearE"},
     {"TextMissScript", "TextMiss", "TextMissE"},
+    {"TextPauseScript", "TextPause", "TextPauseE"},
 }};
 
 template <std::size_t I>
@@ -66,6 +67,7 @@ using TextTitleScript = Caption<12>;
 using TextComeOnScript = Caption<13>;
 using TextClearScript = Caption<14>;
 using TextMissScript = Caption<15>;
+using TextPauseScript = Caption<16>;
 
 void registerCaptions(engine::Registry& registry);
 

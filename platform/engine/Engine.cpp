@@ -106,10 +106,13 @@ void Engine::frame(float dt) {
     // Paused, the frame takes no time: no step is due and no delayed call.
     frameDt_ = paused_ ? 0.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
     time_ += frameDt_;
-    while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
+    // A pause asked for by a pointer event stops the steps still due.
+    while (!paused_ && fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
         dispatchDuePointer(fixedTime_, false);
+        if (paused_) break;
         fixedStep();
     }
+    if (paused_) frameDt_ = 0.0f;
 
     // Events after the start of the next step wait for it, so each one
     // reaches the handlers at the step boundary it belongs to; paused, no

@@ -335,7 +335,7 @@ void drawArrow(Canvas& c) {
     raised(c, arrow, pal::sun, 0.035f);
 }
 
-enum class Icon { Retry, Next, Menu, Bubble };
+enum class Icon { Retry, Next, Menu, Bubble, Pause };
 
 void icon(Canvas& c, Icon k, V2 at, float s) {
     const Rgba w = pal::white;
@@ -367,6 +367,10 @@ void icon(Canvas& c, Icon k, V2 at, float s) {
                 const float x = at.x + ((i % 2) ? 0.07f : -0.07f) * s, y = at.y + ((i / 2) ? -0.07f : 0.07f) * s;
                 c.fill(roundRect({x, y}, 0.055f * s, 0.055f * s, 0.02f * s), w);
             }
+            break;
+        case Icon::Pause:
+            for (float sx : {-1.0f, 1.0f})
+                c.fill(roundRect({at.x + sx * 0.065f * s, at.y}, 0.04f * s, 0.13f * s, 0.025f * s), w);
             break;
         case Icon::Bubble: {
             const Shape b = unite(ellipse({at.x, at.y + 0.02f * s}, 0.17f * s, 0.13f * s),
@@ -409,16 +413,19 @@ void drawSadPlayer(Canvas& c, V2 at) {
     c.fill(grow(drop, -0.015f), shade(pal::sky, 1.2f));
 }
 
-// The result card: a ribbon with the word at the top, room for a caption in
-// the upper half and for the buttons in the lower half.
-void drawResultPanel(Canvas& c, const Typesetter& t, bool clear, Script sc, const std::string& word) {
+enum class Card { Clear, Miss, Pause };
+
+// The result card (and the pause card): a ribbon with the word at the top,
+// room for a caption in the upper half and for the buttons in the lower half.
+void drawResultPanel(Canvas& c, const Typesetter& t, Card kind, Script sc, const std::string& word) {
+    const bool clear = kind == Card::Clear;
     const Shape card = roundRect({0, -0.15f}, 2.85f, 1.7f, 0.4f);
     c.shadow(card, {0, -0.08f}, 0.12f, withAlpha(pal::ink, 0.35f));
     c.fill(card, shade(pal::cream, 0.8f));
     c.fill(grow(card, -0.05f), vertical(shade(pal::cream, 0.97f), -1.85f, pal::cream, 1.55f));
     c.fill(roundRect({0, -0.1f}, 2.4f, 0.012f, 0.012f), withAlpha(pal::ink, 0.12f));
 
-    const Rgba band = clear ? pal::coral : pal::grape;
+    const Rgba band = clear ? pal::coral : kind == Card::Miss ? pal::grape : pal::sky;
     for (float sx : {-1.0f, 1.0f}) {
         const Shape tail = polygon(
             {{sx * 1.2f, 1.74f}, {sx * 1.98f, 1.74f}, {sx * 1.76f, 1.51f}, {sx * 1.98f, 1.28f}, {sx * 1.2f, 1.28f}});
@@ -442,9 +449,38 @@ void drawResultPanel(Canvas& c, const Typesetter& t, bool clear, Script sc, cons
             c.fill(grow(big, -0.035f), pal::sun);
             c.fill(star({sx * 1.95f, 0.45f}, 0.09f, 0.04f, 5, 90.0f - sx * 10.0f), withAlpha(pal::sun, 0.8f));
         }
-    } else {
+    } else if (kind == Card::Miss) {
         drawSadPlayer(c, {0, 0.78f});
+    } else {
+        raised(c, circle({0, 0.8f}, 0.36f), pal::sky, 0.035f);
+        icon(c, Icon::Pause, {0, 0.8f}, 2.0f);
     }
+}
+
+// The top bar's pause button: round, two bars.
+void drawPauseButton(Canvas& c) {
+    raised(c, circle({0, 0.02f}, c.halfW() - 0.06f), pal::sky, 0.03f, 0.03f);
+    icon(c, Icon::Pause, {0, 0.02f}, 1.15f);
+}
+
+// Dims the stage under the pause card; drawn small, stretched over the view.
+void drawVeil(Canvas& c) { c.fill(roundRect({0, 0}, c.halfW() + 1, c.halfH() + 1, 0), withAlpha(pal::ink, 0.55f)); }
+
+// Beside the retry button when no life is left: an ad comes first, then
+// five lives.
+void drawRetryAdMark(Canvas& c, const Typesetter& t, Script sc, const std::string& ad) {
+    const float hw = c.halfW() - 0.03f, hh = c.halfH() - 0.03f;
+    const Shape pill = roundRect({0, 0}, hw, hh, hh);
+    c.shadow(pill, {0, -0.02f}, 0.03f, withAlpha(pal::ink, 0.3f));
+    c.fill(pill, pal::white);
+    c.fill(grow(pill, -0.02f), pal::cream);
+    const Shape badge = roundRect({-hw + 0.3f, 0}, 0.25f, hh - 0.05f, 0.06f);
+    c.fill(badge, pal::sun);
+    label(c, t, sc, ad, {-hw + 0.3f, 0.005f}, 0.44f, 2 * hh - 0.14f, 48, inkOnWhite(), 0.0f);
+    const V2 h{0.12f, 0.005f};
+    c.fill(heart(h, 0.24f), shade(pal::coral, 0.7f));
+    c.fill(grow(heart(h, 0.24f), -0.014f), pal::coral);
+    label(c, t, Script::Latin, "+5", {0.5f, 0.005f}, 0.42f, 2 * hh - 0.1f, 52, inkOnWhite(), 0.0f);
 }
 
 void drawTopBar(Canvas& c) {
@@ -603,14 +639,22 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"overlay_dim", 0.4f, 0.7f, drawDim},
         {"stage_button_locked", 1.0f, 1.0f, drawStageLocked},
         {"menu_arrow", 1.0f, 0.8f, drawArrow},
-        {"clear_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true, Script::Latin, "CLEAR!"); },
+        {"clear_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Clear, Script::Latin, "CLEAR!"); },
          "english"},
-        {"clear_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true, Script::Japanese, "クリア！"); },
+        {"clear_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Clear, Script::Japanese, "クリア！"); },
          "japanese"},
-        {"miss_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, false, Script::Latin, "MISS"); },
+        {"miss_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Miss, Script::Latin, "MISS"); },
          "english"},
-        {"miss_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, false, Script::Japanese, "ミス"); },
+        {"miss_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Miss, Script::Japanese, "ミス"); },
          "japanese"},
+        {"pause_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Pause, Script::Latin, "PAUSED"); },
+         "english"},
+        {"pause_panel_ja", 6.0f, 4.0f,
+         [&t](Canvas& c) { drawResultPanel(c, t, Card::Pause, Script::Japanese, "ポーズ中"); }, "japanese"},
+        {"pause_veil", 0.79f, 1.4f, drawVeil},
+        {"button_pause", 0.7f, 0.7f, drawPauseButton},
+        {"retry_ad_en", 1.6f, 0.5f, [&t](Canvas& c) { drawRetryAdMark(c, t, Script::Latin, "Ad"); }, "english"},
+        {"retry_ad_ja", 1.6f, 0.5f, [&t](Canvas& c) { drawRetryAdMark(c, t, Script::Japanese, "広告"); }, "japanese"},
         {"top_bar", 7.9f, 1.0f, drawTopBar},
         {"life_icon", 0.28f, 0.28f, drawLife},
         {"button_twitter", 1.4f, 0.8f, [&t](Canvas& c) { drawShare(c, t, pal::sky, "Twitter"); }},
@@ -634,7 +678,8 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
     };
     for (const Button& b : {Button{"button_retry", pal::coral, Icon::Retry, "RETRY", "もう一回"},
                             Button{"button_next", pal::mint, Icon::Next, "NEXT", "つぎへ"},
-                            Button{"button_menu", pal::sky, Icon::Menu, "MENU", "メニュー"}}) {
+                            Button{"button_menu", pal::sky, Icon::Menu, "MENU", "メニュー"},
+                            Button{"button_resume", pal::mint, Icon::Next, "RESUME", "つづける"}}) {
         s.push_back({std::string(b.id) + "_en", 1.6f, 0.8f,
                      [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Latin, b.english); },
                      "english"});

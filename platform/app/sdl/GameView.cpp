@@ -1,6 +1,7 @@
 #include "platform/app/sdl/GameView.h"
 
 #include "platform/ads/sdl/AdLayer.h"
+#include "platform/app/sdl/PausedNotice.h"
 #include "platform/app/sdl/SoundToggles.h"
 #include "platform/render/sdl/Particles.h"
 #include "platform/render/sdl/SceneFade.h"
@@ -19,6 +20,7 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
     fade_ = std::make_unique<SceneFade>(screen.renderer());
     if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *sprites_);
     if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
+    paused_ = std::make_unique<PausedNotice>(screen.renderer(), *sprites_, parts.language);
     pointer_.setPressClaim([this](Vec2 p) { return (ads_ && ads_->claim(p)) || (toggles_ && toggles_->claim(p)); });
     resized();
 }
@@ -40,6 +42,7 @@ void GameView::draw() {
     fade_->draw(engine_, view, background_);
     if (toggles_) toggles_->draw(view);
     if (ads_) ads_->draw(screen_.letterbox());
+    if (pausedShown_) paused_->draw(view);
 }
 
 }  // namespace engine::sdl

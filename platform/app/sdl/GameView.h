@@ -4,6 +4,7 @@
 // pointer path from SDL's mouse and touch events into the game.
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include <SDL_events.h>
 
@@ -25,6 +26,7 @@ namespace engine::sdl {
 class AdLayer;
 class Particles;
 class SceneFade;
+class PausedNotice;
 class SdlAudio;
 class SoundToggles;
 
@@ -33,6 +35,7 @@ struct GameViewParts {
     SdlAudio* audio = nullptr;      // with store: the sound switches
     KeyValueStore* store = nullptr;
     bool interpolate = true;        // draw between the last two steps
+    std::string language = "en";    // suffix of the front end's own label sprites
 };
 
 class GameView {
@@ -52,6 +55,9 @@ public:
     void cancelPointer() { pointer_.cancel(); }
     // Whether the settings switches are on screen.
     void showSettings(bool shown);
+    // Whether the notice of a game paused by the system is on screen.
+    void showPaused(bool shown) { pausedShown_ = shown; }
+    bool pausedShown() const { return pausedShown_; }
 
     // Draws one frame, not yet presented.
     void draw();
@@ -72,6 +78,8 @@ private:
     std::unique_ptr<SceneFade> fade_;
     std::unique_ptr<AdLayer> ads_;
     std::unique_ptr<SoundToggles> toggles_;
+    std::unique_ptr<PausedNotice> paused_;
+    bool pausedShown_ = false;
     PointerInput pointer_;
 };
 
