@@ -18,7 +18,7 @@
 #include "game/Simulation.h"
 #include "menu/PauseOverlay.h"
 #include "platform/ads/LocalAdNetwork.h"
-#include "platform/math/Parse.h"
+#include "game/ScriptOptions.h"
 #include "platform/app/sdl/FrameLoop.h"
 #include "platform/input/sdl/ScriptedPointer.h"
 #include "platform/app/sdl/Session.h"
@@ -42,25 +42,9 @@ using Clock = std::chrono::steady_clock;
 #ifdef __GLIBC__
 constexpr int kMmapThreshold = 64 * 1024;  // bytes: larger blocks are mapped on their own
 #endif
+constexpr long long kMaxFrames = 100'000'000;  // frames before leaving: over two weeks at 60 a second
 // As early as this program can see: before main, after the loader.
 const Clock::time_point kProgramStart = Clock::now();
-
-const char* kUsage =
-    "usage: pullshot [play] [options]\n"
-    "  Plays the game in a window, from the first scene on to the menu.\n"
-    "  --size WxH         window size in points (default: as tall as fits the display)\n"
-    "  --software         draw with SDL's software renderer\n"
-    "  --no-vsync         do not wait for the display when presenting\n"
-    "  --mute             no sound output\n"
-    "  --scene NAME       go on from the menu to this scene (Stage1 ... Stage61)\n"
-    "  --press X,Y@F      scripted pointer: press at a world position before frame F;\n"
-    "  --drag X,Y@F       likewise a drag, and\n"
-    "  --release X,Y@F    a release (frames counted from the first one shown)\n"
-    "  --frames N         leave after N frames\n"
-    "  --timings          print the time to the first drawn frame of the menu and,\n"
-    "                     on leaving, the peak memory\n";
-
-int usageError(const std::string& msg) { return game::usageError("play", msg, kUsage); }
 
 #ifndef __EMSCRIPTEN__
 // The resident set's high-water mark, in KiB.
@@ -81,7 +65,7 @@ double millisecondsSinceStart() {
 struct Play {
     std::unique_ptr<engine::sdl::Session> session;
     engine::sdl::ScriptedPointer script;
-    long frames = -1;
+    long long frames = -1;
     bool timings = false;
     bool firstFrameShown = false;
 };
@@ -115,36 +99,21 @@ int playCommand(const Args& args) {
     opt.builtAssets = PULLSHOT_ASSETS_DIR;
     engine::sdl::ScriptedPointer script;
     std::string scene;
-    long frames = -1;
+    long long frames = -1;
     bool timings = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (a == "--size") {
-            if (!optionValue(args, i, v) || !engine::parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 450x800");
-        } else if (a == "--software") {
-            opt.software = true;
-        } else if (a == "--no-vsync") {
-            opt.vsync = false;
-        } else if (a == "--mute") {
-            opt.sound = false;
-        } else if (a == "--scene") {
-            if (!optionValue(args, i, scene) || scene.empty()) return usageError("--scene: expected a scene name");
-        } else if (a == "--press" || a == "--drag" || a == "--release") {
-            if (!optionValue(args, i, v)) return usageError(a + ": expected X,Y@FRAME");
-            if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
-        } else if (a == "--frames") {
-            if (!optionValue(args, i, v)) return usageError("--frames: expected a number");
-            if (!engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
-        } else if (a == "--timings") {
-            timings = true;
-        } else {
-            return usageError("unknown option " + a);
-        }
-    }
+    auto app = cli::makeApp("pullshot play", "Plays the game in a window, from the first scene on to the menu.");
+    cli::addSize(*app, "--size", opt.size, "window size in points (default: as tall as fits the display)")->default_str("");
+    app->add_flag("--software", opt.software, "draw with SDL's software renderer");
+    app->add_flag_callback("--no-vsync", [&opt] { opt.vsync = false; }, "do not wait for the display when presenting");
+    app->add_flag_callback("--mute", [&opt] { opt.sound = false; }, "no sound output");
+    app->add_option("--scene", scene, "go on from the menu to this scene (Stage1 ... Stage61)")
+        ->type_name("NAME")
+        ->check(CLI::Validator([](std::string& v) { return v.empty() ? "expected a scene name" : ""; }, "", ""));
+    addScriptOptions(*app, script, "counted from the first one shown");
+    cli::addCount(*app, "--frames", frames, 1, kMaxFrames, "leave after N frames")->default_str("");
+    app->add_flag("--timings", timings,
+                  "print the time to the first drawn frame of the menu and, on leaving, the peak memory");
+    if (const int code = cli::parse(*app, args); code >= 0) return code;
 
 #ifdef __GLIBC__
     // Images are read into large buffers that live only until their
@@ -204,7 +173,7 @@ int playCommand(const Args& args) {
 #endif
         if (!p->firstFrameShown) p->session->startSound();
         p->firstFrameShown = true;
-        return p->frames < 0 || static_cast<long>(frame) + 1 < p->frames;
+        return p->frames < 0 || static_cast<long long>(frame) + 1 < p->frames;
     };
     engine::sdl::runLoop(e, session.screen(), session.view(), &session.audio(), hooks, play);
 #ifndef __EMSCRIPTEN__

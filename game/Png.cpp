@@ -1,7 +1,12 @@
 #include "game/Png.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
 #include <array>
-#include <fstream>
 
 #include <zlib.h>
 
@@ -61,10 +66,28 @@ std::string writePng(const std::filesystem::path& file, const Image& img) {
     chunk(png, "IHDR", ihdr);
     chunk(png, "IDAT", packed);
     chunk(png, "IEND", "");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + file.string();
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    return out ? std::string() : "cannot write " + file.string();
+    return writeFile(file, png);
+}
+
+std::string writeFile(const std::filesystem::path& file, std::string_view bytes) {
+    const auto failed = [&](const char* what, int err) {
+        return std::string("cannot ") + what + " " + file.string() + ": " + std::generic_category().message(err);
+    };
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed("create", errno);
+    std::string error;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = failed("write", n < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error.empty()) error = failed("close", errno);
+    if (!error.empty()) ::unlink(file.c_str());
+    return error;
 }
 
 }  // namespace game

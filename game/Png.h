@@ -1,8 +1,9 @@
 #pragma once
-// Writes 8-bit RGBA images as PNG files (zlib-compressed).
+// Writes 8-bit RGBA images as PNG files (zlib-compressed), and files whole.
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -20,5 +21,10 @@ struct Image {
 
 // Returns "" or why the file could not be written.
 std::string writePng(const std::filesystem::path& file, const Image& image);
+
+// Writes the bytes as the whole file, checking every write and the close
+// (a full disk shows at either). On failure the partial file is removed
+// and the reason returned, naming the file.
+std::string writeFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace game

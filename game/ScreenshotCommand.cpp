@@ -10,8 +10,9 @@
 #if PULLSHOT_HAVE_FRONTEND
 #include "core/DirectorScript.h"
 #include "game/Game.h"
+#include "game/Png.h"
 #include "game/Simulation.h"
-#include "platform/math/Parse.h"
+#include "game/ScriptOptions.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/input/sdl/ScriptedPointer.h"
 #include "platform/app/sdl/Session.h"
@@ -25,21 +26,7 @@ namespace game {
 namespace {
 
 constexpr float kFrameRate = 60.0f;  // frames per second of the run
-
-const char* kUsage =
-    "usage: pullshot screenshot --scene NAME --out FILE.png [options]\n"
-    "  Runs a scene offscreen for some frames of 1/60 s and writes the last one.\n"
-    "  --scene NAME       the scene after the first one: Menu, Stage1 ... (default Menu)\n"
-    "  --frames N         frames to run (default 30)\n"
-    "  --out FILE         the PNG to write\n"
-    "  --size WxH         picture size in pixels (default 720x1280)\n"
-    "  --press X,Y@F      scripted pointer: press at a world position before frame F;\n"
-    "  --drag X,Y@F       likewise a drag, and\n"
-    "  --release X,Y@F    a release\n"
-    "  --shot             play the stage's reference shot on the player\n"
-    "  --cleared N        the stored progress: stages 1 to N cleared\n";
-
-int usageError(const std::string& msg) { return game::usageError("screenshot", msg, kUsage); }
+constexpr long long kMaxFrames = 1'000'000;  // frames to run: over four hours of play
 
 std::uint64_t frameAt(float seconds) { return static_cast<std::uint64_t>(std::lround(seconds * kFrameRate)); }
 
@@ -66,34 +53,24 @@ int screenshotCommand(const Args& args) {
     opt.builtAssets = PULLSHOT_ASSETS_DIR;
     engine::sdl::ScriptedPointer script;
     std::string scene = "Menu", out;
-    long frames = 30, cleared = -1;
+    long long frames = 30, cleared = -1;
     bool shot = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (a == "--scene") {
-            if (!optionValue(args, i, scene) || scene.empty()) return usageError("--scene: expected a scene name");
-        } else if (a == "--frames") {
-            if (!optionValue(args, i, v) || !engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
-        } else if (a == "--out") {
-            if (!optionValue(args, i, out) || out.empty()) return usageError("--out: expected a file name");
-        } else if (a == "--size") {
-            if (!optionValue(args, i, v) || !engine::parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 720x1280");
-        } else if (a == "--press" || a == "--drag" || a == "--release") {
-            if (!optionValue(args, i, v)) return usageError(a + ": expected X,Y@FRAME");
-            if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
-        } else if (a == "--shot") {
-            shot = true;
-        } else if (a == "--cleared") {
-            if (!optionValue(args, i, v) || !engine::parseCount(v, cleared) || cleared < 0) return usageError("--cleared: expected a number");
-        } else {
-            return usageError("unknown option " + a);
-        }
-    }
-    if (out.empty()) return usageError("--out is required");
+    auto app = cli::makeApp("pullshot screenshot",
+                            "Runs a scene offscreen for some frames of 1/60 s and writes the last one as a PNG.");
+    app->add_option("--scene", scene, "the scene after the first one: Menu, Stage1 ...")
+        ->capture_default_str()
+        ->type_name("NAME")
+        ->check(CLI::Validator([](std::string& v) { return v.empty() ? "expected a scene name" : ""; }, "", ""));
+    cli::addCount(*app, "--frames", frames, 1, kMaxFrames, "frames to run");
+    app->add_option("--out", out, "the PNG to write")
+        ->required()
+        ->type_name("FILE")
+        ->check(CLI::Validator([](std::string& v) { return v.empty() ? "expected a file name" : ""; }, "", ""));
+    cli::addSize(*app, "--size", opt.size, "picture size in pixels")->default_str("720x1280");
+    addScriptOptions(*app, script, "frames of 1/60 s from 0");
+    app->add_flag("--shot", shot, "play the stage's reference shot on the player");
+    cli::addCount(*app, "--cleared", cleared, 0, kStageCount, "the stored progress: stages 1 to N cleared")->default_str("");
+    if (const int code = cli::parse(*app, args); code >= 0) return code;
 
     resetStatics();
     std::string err;
@@ -119,15 +96,20 @@ int screenshotCommand(const Args& args) {
         addReferenceShot(script, player->position().xy(), *desc.shot);
     }
 
-    for (long f = 0; f < frames; ++f) {
+    for (long long f = 0; f < frames; ++f) {
         script.feed(e, static_cast<std::uint64_t>(f));
         e.frame(1.0f / kFrameRate);
         // Every frame is drawn: trails are laid down as frames are drawn.
         session->view().showSettings(e.isLoaded("Menu"));
         session->view().draw();
     }
-    if (!session->screen().savePng(out, &err)) {
+    Image picture(0, 0);
+    if (!session->screen().readPixels(picture.rgba, picture.width, picture.height, &err)) {
         std::cerr << "pullshot screenshot: " << err << "\n";
+        return 1;
+    }
+    if (const std::string e = writePng(out, picture); !e.empty()) {
+        std::cerr << "pullshot screenshot: " << e << "\n";
         return 1;
     }
     std::cout << "wrote " << out << " (" << scene << ", " << frames << " frames)\n";

@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [build|front|test|bench|fuzz|all]   (sourced by run.sh and test.sh;
 # fuzz: clang and libFuzzer for the fuzz preset, which CI runs)
 set -eu
-BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev"
+BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev libcli11-dev"
 # The art generator: text set with SDL_ttf in Debian's Noto CJK fonts.
 BUILD_PKGS="$BUILD_PKGS libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk"
 # Its music as Ogg Vorbis, for the browser build's download.

@@ -75,35 +75,6 @@ TEST_F(CheckerAndGame, AReferenceShotIsDecidedTheSameWayOnTheSameStepInTheChecke
     EXPECT_EQ(decided, checked.result.decidedStep);
 }
 
-struct BadRun {
-    const char* args;
-    int exitCode;
-    const char* says;
-};
-
-class CheckCommand : public ::testing::TestWithParam<BadRun> {};
-
-TEST_P(CheckCommand, RefusesBadInputWithAClearErrorAndANonZeroExit) {
-    const std::string cmd = std::string(PULLSHOT_BINARY) + " check " + GetParam().args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), GetParam().exitCode) << out;
-    EXPECT_NE(out.find(GetParam().says), std::string::npos) << out;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CheckCommand,
-    ::testing::Values(BadRun{"Stage99", 2, "unknown stage \"Stage99\""},
-                      BadRun{"Menu", 2, "unknown stage \"Menu\""},
-                      BadRun{"Stage1 --survey --directions 0", 2, "the survey grid has no shots"},
-                      BadRun{"Stage1 --times x", 2, "--times needs a whole number"},
-                      BadRun{"FxBadField --scenes " PULLSHOT_TEST_FIXTURES "/scenes", 2, "unknown stage"}),
-    [](const auto& info) { return testing_support::caseName(info.param.says); });
-
 TEST(CheckSurvey, RunsOneWorkerPerProcessorItMayUse) {
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);

@@ -21,10 +21,16 @@ struct ScriptedEvent {
     std::uint64_t frame;  // handed to the engine before this frame (from 0)
 };
 
+// Frames and places a script may name: a day of frames at 60 a second is
+// far less, and both stay exact in a float.
+constexpr std::uint64_t kMaxScriptFrame = 10'000'000;
+constexpr float kMaxScriptCoordinate = 1000.0f;  // world units
+
 class ScriptedPointer {
 public:
     // kind: "press", "drag" or "release"; value: "X,Y@F". Empty when all is
     // well, else what was expected.
+    static std::string parse(const std::string& kind, const std::string& value, ScriptedEvent& out);
     std::string add(const std::string& kind, const std::string& value);
     void add(ScriptedEvent e) { events_.push_back(e); }
     // Queues the events of this frame, through the main camera.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace engine::sdl {
 
@@ -115,21 +114,19 @@ void Screen::present() {
     SDL_RenderPresent(renderer_);
 }
 
-bool Screen::savePng(const std::filesystem::path& file, std::string* error) const {
+bool Screen::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = shot != nullptr;
-    if (ok) {
-        SDL_RenderSetViewport(renderer_, nullptr);
-        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-             IMG_SavePNG(shot, file.c_str()) == 0;
-        const PixelRect& v = box_.view();
-        const SDL_Rect view{v.x, v.y, v.w, v.h};
-        SDL_RenderSetViewport(renderer_, &view);
-    }
-    if (!ok && error) *error = "cannot write " + file.string() + ": " + SDL_GetError();
-    if (shot) SDL_FreeSurface(shot);
+    rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const bool ok = w > 0 && h > 0 &&
+                    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) == 0;
+    const PixelRect& v = box_.view();
+    const SDL_Rect view{v.x, v.y, v.w, v.h};
+    SDL_RenderSetViewport(renderer_, &view);
+    if (!ok && error) *error = std::string("cannot read the drawn pixels: ") + SDL_GetError();
+    width = w;
+    height = h;
     return ok;
 }
 

@@ -5,7 +5,9 @@
 // the letterboxed 9:16 part, drawn in output pixels.
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <SDL_pixels.h>
 #include <SDL_render.h>
@@ -48,8 +50,9 @@ public:
     // which the frame then fills.
     void begin();
     void present();
-    // The output as it has been drawn since begin(), before present().
-    bool savePng(const std::filesystem::path& file, std::string* error) const;
+    // The output as it has been drawn since begin(), before present(): 8-bit
+    // RGBA, rows top to bottom. False with the reason in error.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) const;
 
 private:
     Screen() = default;
