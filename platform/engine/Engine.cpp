@@ -70,6 +70,17 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     updateList_.reserve(128);
     guiList_.reserve(16);
     pendingStart_.reserve(128);
+    // Room for a busy step's destroys and a gesture's events, so that a
+    // step after a stage's first allocates nothing.
+    pendingDestroy_.reserve(64);
+    destroyBatch_.reserve(64);
+    destroySubtree_.reserve(64);
+    pointerQueue_.reserve(16);
+    pointerBatch_.reserve(16);
+    for (auto* v : {&pressed_, &pointerSurfaces_, &pointerTargets_}) v->reserve(16);
+    left_.reserve(16);
+    pointerLeft_.reserve(16);
+    pressedAt_.reserve(16);
     gCurrent = this;
 }
 
@@ -258,10 +269,13 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::destroy(GameObject& o) {
     if (o.destroyPending_) return;
-    std::vector<GameObject*> sub;
-    collectSubtree(&o, sub);
-    for (GameObject* s : sub) s->destroyPending_ = true;
+    markPending(o);
     pendingDestroy_.push_back(&o);
+}
+
+void Engine::markPending(GameObject& o) {
+    o.destroyPending_ = true;
+    for (GameObject* c : o.children()) markPending(*c);
 }
 
 void Engine::makePersistent(GameObject& o) {
@@ -276,14 +290,21 @@ void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 }
 
 void Engine::flushDestroyed() {
+    // The batch and the subtree are members that keep their room, so a
+    // step that destroys allocates nothing; detaching may destroy more,
+    // which makes the next batch.
     while (!pendingDestroy_.empty()) {
-        std::vector<GameObject*> batch;
-        batch.swap(pendingDestroy_);
-        for (GameObject* root : batch) {
+        destroyBatch_.clear();
+        destroyBatch_.swap(pendingDestroy_);
+        for (GameObject* root : destroyBatch_) {
             if (!isAlive(root->id())) continue;
-            std::vector<GameObject*> sub;
-            collectSubtree(root, sub);
-            for (auto it = sub.rbegin(); it != sub.rend(); ++it) freeObject(*it);
+            destroySubtree_.clear();
+            collectSubtree(root, destroySubtree_);
+            while (!destroySubtree_.empty()) {
+                GameObject* o = destroySubtree_.back();
+                destroySubtree_.pop_back();
+                freeObject(o);
+            }
         }
     }
 }
@@ -577,11 +598,12 @@ void Engine::dispatchDuePointer(double limit, bool frameEnd) {
     if (due == 0) return;
     const bool wasDispatching = dispatching_;
     dispatching_ = true;
-    // Copies: a handler may queue further events.
-    const std::vector<PointerEvent> batch(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
+    // Taken off the queue first: a handler may queue further events. The
+    // batch is a member, which keeps its room from one step to the next.
+    pointerBatch_.assign(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
     pointerQueue_.erase(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
-    for (const PointerEvent& e : batch) {
-        dispatchPointer(e);
+    for (std::size_t i = 0; i < pointerBatch_.size(); ++i) {
+        dispatchPointer(pointerBatch_[i]);
         afterPass();
     }
     dispatching_ = wasDispatching;
@@ -599,7 +621,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             left_.clear();
             pointerHeld_ = true;
             PointerBinding* top = nullptr;
-            std::vector<PointerBinding*> surfaces;
+            std::vector<PointerBinding*>& surfaces = pointerSurfaces_;
+            surfaces.clear();
             for (GameObject* o : objects_)
                 for (const auto& c : o->components()) {
                     auto* b = dynamic_cast<PointerBinding*>(c.get());
@@ -614,13 +637,15 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             for (PointerBinding* b : pressed_) pressedAt_.push_back(b->gameObject().position().xy());
             // Copy: a handler may free objects (through a scene load only
             // after the pass, but keep this robust).
-            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
             for (PointerBinding* b : targets) b->call(b->press);
             break;
         }
         case PointerEvent::Move: {
             if (!pointerHeld_) break;
-            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 PointerBinding* b = targets[i];
                 const Vec2 moved = b->gameObject().position().xy() - pressedAt_[i];
@@ -634,7 +659,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
         }
         case PointerEvent::Release: {
             pointerHeld_ = false;
-            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
             pressed_.clear();
             left_.clear();
             pressedAt_.clear();
@@ -643,8 +669,10 @@ void Engine::dispatchPointer(const PointerEvent& e) {
         }
         case PointerEvent::Cancel: {
             pointerHeld_ = false;
-            const std::vector<PointerBinding*> targets = pressed_;
-            std::vector<bool> left = left_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
+            std::vector<bool>& left = pointerLeft_;
+            left = left_;
             pressed_.clear();
             left_.clear();
             pressedAt_.clear();

@@ -202,6 +202,7 @@ private:
     void attach(const std::vector<GameObject*>& made);
     void registerObjects(const std::vector<GameObject*>& made);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    void markPending(GameObject& o);
     void unloadNonPersistent();
     void freeObject(GameObject* o);
 
@@ -231,6 +232,7 @@ private:
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
 
     struct PendingLoad {
         std::string name;
@@ -243,6 +245,11 @@ private:
     std::uint64_t invokeSeq_ = 0;
 
     std::vector<PointerEvent> pointerQueue_;
+    // Scratch of the pointer dispatch, kept for their room: a gesture
+    // allocates nothing once they have grown.
+    std::vector<PointerEvent> pointerBatch_;
+    std::vector<PointerBinding*> pointerSurfaces_, pointerTargets_;
+    std::vector<bool> pointerLeft_;
     std::function<void()> stepObserver_;
     std::vector<PointerBinding*> pressed_;     // bindings that took the press
     std::vector<bool> left_;                   // each has seen the pointer leave
