@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -10,6 +11,17 @@
 #include "game/Game.h"
 
 namespace game {
+
+std::filesystem::path programScenesDir() {
+    if (const char* env = std::getenv("PULLSHOT_SCENES_DIR"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "pullshot" / "scenes";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return PULLSHOT_SCENES_DIR;
+}
 
 std::optional<int> stageNumber(const std::string& name) {
     if (name.rfind("Stage", 0) != 0 || name.size() == 5 || name.size() > 8) return std::nullopt;

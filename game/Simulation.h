@@ -21,12 +21,18 @@ struct Shot {
 inline constexpr float kDragDuration = 0.2f;  // seconds from the press to the release
 inline constexpr int kDragMoves = 5;          // drag events along the way
 
+// The scene files the headless commands read by default: the folder in
+// $PULLSHOT_SCENES_DIR if set, else the one installed with this program
+// (<prefix>/share/pullshot/scenes for a program in <prefix>/bin, as a
+// package puts it), else the source tree's.
+std::filesystem::path programScenesDir();
+
 struct SimulationOptions {
     float frameRate = 50.0f;    // frames per second of the scripted run
     float maxSeconds = 30.0f;   // give up when nothing is decided by then
     std::uint64_t seed = 1;
     bool stopAtDecision = false;  // end at "clear"/"miss" instead of waiting for the overlay
-    std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
+    std::filesystem::path scenesDir = programScenesDir();
     std::function<void(const engine::Engine&)> afterStep;  // called after every physics step of the shot
     // Runs each frame of the shot; null: engine.frame(dt). Benchmarks time
     // the frames through it.

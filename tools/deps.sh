@@ -12,6 +12,8 @@ BUILD_PKGS="$BUILD_PKGS libvorbis-dev"
 # SDL_mixer.
 BUILD_PKGS="$BUILD_PKGS libsdl2-image-dev libsdl2-mixer-dev libpng-dev"
 TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev"
+# The Debian package's test: its dependencies found by dpkg-shlibdeps.
+TEST_PKGS="$TEST_PKGS dpkg-dev file"
 # The benchmarks' instruction counts.
 BENCH_PKGS="valgrind"
 FUZZ_PKGS="clang-14 libclang-rt-14-dev"

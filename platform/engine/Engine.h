@@ -214,6 +214,7 @@ private:
     void attach(const std::vector<GameObject*>& made);
     void registerObjects(const std::vector<GameObject*>& made);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    void markPending(GameObject& o);
     void unloadNonPersistent();
     void freeObjects(const std::vector<GameObject*>& doomed);
 
@@ -244,6 +245,9 @@ private:
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
+    std::vector<GameObject*> contactDoomed_;  // deliverContacts's objects due for destruction, kept for its room
+    std::vector<GameObject*> keptParents_;    // freeObjects' surviving parents, kept for its room
 
     struct PendingLoad {
         std::string name;
@@ -256,6 +260,11 @@ private:
     std::uint64_t invokeSeq_ = 0;
 
     std::vector<PointerEvent> pointerQueue_;
+    // Scratch of the pointer dispatch, kept for their room: a gesture
+    // allocates nothing once they have grown.
+    std::vector<PointerEvent> pointerBatch_;
+    std::vector<PointerBinding*> pointerSurfaces_, pointerTargets_;
+    std::vector<bool> pointerLeft_;
     std::function<void()> stepObserver_;
     std::vector<PointerBinding*> pressed_;     // bindings that took the press
     std::vector<bool> left_;                   // each has seen the pointer leave

@@ -248,6 +248,33 @@ TEST_F(FileStoreTest, ValuesSurviveARestartAndFirstRunIsSilent) {
     EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"store.txt", "store.txt.bak"}));
 }
 
+// As an earlier build wrote it (its checksum worked out apart, with
+// Python's zlib.crc32): it loads as it is, and is written on in the same form.
+TEST_F(FileStoreTest, AFileOfAnEarlierBuildLoadsAndIsWrittenOnTheSame) {
+    const std::string old =
+        "#pullshot-store 1\n"
+        "clearStage 12\n"
+        "musicOn 0\n"
+        "soundOn 1\n"
+        "unitCount 2\n"
+        "#crc32 27576dd7\n";
+    fs::create_directories(folder_);
+    writeText(file_, old);
+    {
+        FileStore store(file_, &diag_);
+        EXPECT_EQ(store.getInt("clearStage"), 12);
+        EXPECT_EQ(store.getInt("musicOn"), 0);
+        EXPECT_EQ(store.getInt("soundOn"), 1);
+        EXPECT_EQ(store.getInt("unitCount"), 2);
+        store.setInt("unitCount", 2);
+        store.setInt("clearStage", 12);
+        store.setInt("unitCount", 3);
+        store.setInt("unitCount", 2);
+    }
+    EXPECT_EQ(diag_.str(), "");
+    EXPECT_EQ(readText(file_), old);
+}
+
 TEST_F(FileStoreTest, BackupHoldsThePreviousValuesAfterEachWrite) {
     FileStore store(file_, &diag_);
     store.setInt("clearStage", 1);
