@@ -2,6 +2,7 @@
 // renderer, for a number of frames of 1/60 s with optional scripted pointer
 // input, and writes the last frame as a PNG. It needs no display.
 #include <cmath>
+#include <optional>
 #include <iostream>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
+#include "menu/Progress.h"
+#include "menu/StageButtons.h"
 #include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/input/sdl/ScriptedPointer.h"
@@ -37,7 +40,11 @@ const char* kUsage =
     "  --drag X,Y@F       likewise a drag, and\n"
     "  --release X,Y@F    a release\n"
     "  --shot             play the stage's reference shot on the player\n"
-    "  --cleared N        the stored progress: stages 1 to N cleared\n";
+    "  --cleared N        the stored progress: stages 1 to N cleared\n"
+    "  --stars N          and stages 1 to N with a first-try star\n"
+    "  --missed DX,DY@T   first play this shot on the stage (a pull DX,DY released at T\n"
+    "                     seconds), which should miss, then try the stage again: its\n"
+    "                     path shows faintly\n";
 
 int usageError(const std::string& msg) { return game::usageError("screenshot", msg, kUsage); }
 
@@ -66,8 +73,9 @@ int screenshotCommand(const Args& args) {
     opt.builtAssets = PULLSHOT_ASSETS_DIR;
     engine::sdl::ScriptedPointer script;
     std::string scene = "Menu", out;
-    long frames = 30, cleared = -1;
+    long frames = 30, cleared = -1, stars = 0;
     bool shot = false;
+    std::optional<Shot> missed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -87,6 +95,19 @@ int screenshotCommand(const Args& args) {
             if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
         } else if (a == "--shot") {
             shot = true;
+        } else if (a == "--stars") {
+            if (!optionValue(args, i, v) || !engine::parseCount(v, stars) || stars < 0 || stars > kLastStage)
+                return usageError("--stars: expected a number of stages, 0 to 60");
+        } else if (a == "--missed") {
+            Shot m;
+            if (!optionValue(args, i, v)) return usageError("--missed: expected DX,DY@SECONDS");
+            const auto comma = v.find(','), at = v.find('@');
+            if (comma == std::string::npos || at == std::string::npos || at < comma ||
+                !engine::parseFloat(v.substr(0, comma), m.drag.x) ||
+                !engine::parseFloat(v.substr(comma + 1, at - comma - 1), m.drag.y) ||
+                !engine::parseFloat(v.substr(at + 1), m.releaseAt) || m.releaseAt < 0.0f)
+                return usageError("--missed: expected DX,DY@SECONDS");
+            missed = m;
         } else if (a == "--cleared") {
             if (!optionValue(args, i, v) || !engine::parseCount(v, cleared) || cleared < 0) return usageError("--cleared: expected a number");
         } else {
@@ -99,10 +120,19 @@ int screenshotCommand(const Args& args) {
     std::string err;
     auto session = engine::sdl::Session::open(registry(), opt, std::cerr, &err, [&](engine::Engine& e, std::string* error) {
         if (cleared >= 0) e.store().setInt(kClearStageKey, static_cast<int>(cleared));
+        for (int n = 1; n <= stars; ++n) e.store().setInt(starKey(n), 1);
         if (!boot(e, error)) return false;
         if (scene == "Menu") return true;
         if (const auto stage = stageNumber(scene)) DirectorScript::playStage = *stage;
-        return e.loadSceneNow(scene, engine::LoadMode::Replace, error);
+        if (!e.loadSceneNow(scene, engine::LoadMode::Replace, error)) return false;
+        if (missed) {
+            // Played headless before the window opens, then the stage again,
+            // as the miss card's retry would.
+            SimulationOptions so;
+            playShot(e, *missed, so);
+            if (!e.loadSceneNow(scene, engine::LoadMode::Replace, error)) return false;
+        }
+        return true;
     });
     if (!session) {
         std::cerr << "pullshot screenshot: " << err << "\n";
