@@ -53,7 +53,8 @@ void registerEngineComponents(Registry& r) {
     r.add<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite)
         .field("order", &SpriteRenderer::order, Limits{-32768, 32767})
-        .field("size", &SpriteRenderer::size, kPositive);
+        .field("size", &SpriteRenderer::size, kPositive)
+        .field("offset", &SpriteRenderer::offset, kCoordinate);
 
     r.add<TrailRenderer>("TrailRenderer")
         .field("enabled", &TrailRenderer::enabled)

@@ -335,7 +335,7 @@ void drawArrow(Canvas& c) {
     raised(c, arrow, pal::sun, 0.035f);
 }
 
-enum class Icon { Retry, Next, Menu, Bubble, Pause };
+enum class Icon { Retry, Next, Menu, Bubble, Pause, Bulb };
 
 void icon(Canvas& c, Icon k, V2 at, float s) {
     const Rgba w = pal::white;
@@ -372,6 +372,13 @@ void icon(Canvas& c, Icon k, V2 at, float s) {
             for (float sx : {-1.0f, 1.0f})
                 c.fill(roundRect({at.x + sx * 0.065f * s, at.y}, 0.04f * s, 0.13f * s, 0.025f * s), w);
             break;
+        case Icon::Bulb: {
+            // A light bulb: a round glass on a short base.
+            c.fill(circle({at.x, at.y + 0.04f * s}, 0.12f * s), w);
+            c.fill(roundRect({at.x, at.y - 0.1f * s}, 0.06f * s, 0.04f * s, 0.015f * s), w);
+            c.fill(roundRect({at.x, at.y - 0.16f * s}, 0.04f * s, 0.02f * s, 0.01f * s), w);
+            break;
+        }
         case Icon::Bubble: {
             const Shape b = unite(ellipse({at.x, at.y + 0.02f * s}, 0.17f * s, 0.13f * s),
                                   grow(polygon({{at.x - 0.1f * s, at.y - 0.05f * s},
@@ -489,8 +496,8 @@ void drawTopBar(Canvas& c) {
     c.shadow(bar, {0, -0.04f}, 0.06f, withAlpha(pal::ink, 0.35f));
     c.fill(bar, vertical(shade(pal::navy, 0.9f), -hh, shade(pal::navy, 1.1f), hh));
     c.fill(roundRect({0, -hh + 0.08f}, hw, 0.012f, 0.012f), withAlpha(pal::white, 0.15f));
-    // The row where the life icons stand (x -2.5 to -1.3).
-    c.fill(roundRect({-1.9f, 0.0f}, 0.82f, 0.2f, 0.2f), withAlpha(shade(pal::navy, 0.6f), 0.9f));
+    // The row where the life icons stand (x -2.5 to -1.3), under the stage's number.
+    c.fill(roundRect({-1.9f, 0.0f}, 0.82f, 0.17f, 0.17f), withAlpha(shade(pal::navy, 0.6f), 0.9f));
 }
 
 void drawLife(Canvas& c) {
@@ -591,6 +598,68 @@ void drawCaption(Canvas& c, const Typesetter& t, Script sc, const std::string& t
     label(c, t, sc, text, {0, 0}, 2 * c.halfW() - 0.2f, 2 * c.halfH() - 0.1f, 96, inkOnWhite(), 0.11f);
 }
 
+// A word or a digit of a number set from glyphs, white on an ink outline,
+// at the one size every glyph shares, so that they line up side by side.
+constexpr float kGlyphWidth = 0.24f, kGlyphHeight = 0.4f;  // world units of a digit's cell
+constexpr int kGlyphPixels = 40;
+void drawGlyph(Canvas& c, const Typesetter& t, Script sc, const std::string& text) {
+    label(c, t, sc, text, {0, 0}, 2 * c.halfW(), 2 * c.halfH(), kGlyphPixels, whiteOnInk(), 0.12f);
+}
+
+// A five-pointed star, gold with a darker rim: earned on a first-try clear.
+void drawStarBadge(Canvas& c) {
+    const float r = c.halfW() - 0.02f;
+    const Shape big = grow(star({0, -0.04f * r}, 0.92f * r, 0.42f * r, 5, 90.0f), 0.04f * r);
+    c.shadow(big, {0, -0.05f * r}, 0.06f * r, withAlpha(pal::ink, 0.35f));
+    c.fill(big, shade(pal::sun, 0.68f));
+    c.fill(grow(big, -0.09f * r), vertical(shade(pal::sun, 0.95f), -r, shade(pal::sun, 1.2f), r));
+    c.fill(ellipse({-0.22f * r, 0.22f * r}, 0.12f * r, 0.07f * r), withAlpha(pal::white, 0.6f));
+}
+
+// The same star, empty: a cleared stage still to be cleared on a first try.
+void drawStarEmpty(Canvas& c) {
+    const float r = c.halfW() - 0.02f;
+    const Shape big = grow(star({0, -0.04f * r}, 0.92f * r, 0.42f * r, 5, 90.0f), 0.04f * r);
+    c.fill(big, withAlpha(pal::ink, 0.55f));
+    c.fill(grow(big, -0.1f * r), withAlpha(pal::white, 0.5f));
+}
+
+// A tick on a round badge: the stage is cleared.
+void drawCheckBadge(Canvas& c) {
+    const float r = c.halfW() - 0.02f;
+    c.shadow(circle({0, 0}, r * 0.9f), {0, -0.04f * r}, 0.05f * r, withAlpha(pal::ink, 0.3f));
+    c.fill(circle({0, 0}, r * 0.9f), shade(pal::mint, 0.65f));
+    c.fill(circle({0, 0}, r * 0.78f), pal::white);
+    c.fill(unite(capsule({-0.38f * r, 0.02f * r}, {-0.1f * r, -0.28f * r}, 0.1f * r),
+                 capsule({-0.1f * r, -0.28f * r}, {0.4f * r, 0.3f * r}, 0.1f * r)),
+           shade(pal::mint, 0.8f));
+}
+
+// A soft glowing ring behind the next stage to play, which pulses.
+void drawNextRing(Canvas& c) {
+    const float r = c.halfW() - 0.06f;
+    c.fill(ring({0, 0}, r - 0.08f, 0.06f), withAlpha(pal::sun, 0.45f), 0.1f * c.ppu());
+    c.fill(ring({0, 0}, r - 0.08f, 0.025f), withAlpha(pal::sun, 0.95f));
+}
+
+// A faint dot of the last shot's path.
+void drawGhostDot(Canvas& c) {
+    const float r = c.halfW() - 0.01f;
+    c.fill(circle({0, 0}, r * 0.8f), withAlpha(pal::ink, 0.5f), 0.3f * r * c.ppu());
+    c.fill(circle({0, 0}, r * 0.45f), withAlpha(pal::white, 0.9f));
+}
+
+// The hint's ghost finger: a translucent fingertip with a ring where it touches.
+void drawGhostFinger(Canvas& c) {
+    const float r = c.halfW();
+    c.fill(ring({0, 0}, 0.34f * r, 0.04f * r), withAlpha(pal::white, 0.9f));
+    const Shape finger = unite(capsule({0.16f * r, -0.1f * r}, {0.62f * r, -0.72f * r}, 0.2f * r),
+                               circle({0.1f * r, -0.02f * r}, 0.2f * r));
+    c.fill(grow(finger, 0.03f * r), withAlpha(pal::ink, 0.35f));
+    c.fill(finger, withAlpha(pal::white, 0.85f));
+    c.fill(ellipse({0.1f * r, 0.02f * r}, 0.1f * r, 0.07f * r), withAlpha(pal::pink, 0.6f));
+}
+
 }  // namespace
 
 const std::vector<Caption>& captions() {
@@ -637,6 +706,12 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"spark", 0.32f, 0.32f, drawSpark},
         {"burst_ring", 1.0f, 1.0f, drawBurstRing},
         {"overlay_dim", 0.4f, 0.7f, drawDim},
+        {"star_badge", 0.4f, 0.4f, drawStarBadge},
+        {"star_empty", 0.4f, 0.4f, drawStarEmpty},
+        {"check_badge", 0.4f, 0.4f, drawCheckBadge},
+        {"next_ring", 1.3f, 1.3f, drawNextRing},
+        {"ghost_dot", 0.16f, 0.16f, drawGhostDot},
+        {"ghost_finger", 0.8f, 0.8f, drawGhostFinger},
         {"stage_button_locked", 1.0f, 1.0f, drawStageLocked},
         {"menu_arrow", 1.0f, 0.8f, drawArrow},
         {"clear_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Clear, Script::Latin, "CLEAR!"); },
@@ -669,6 +744,15 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
     for (int n = 1; n <= 60; ++n)
         s.push_back(
             {"stage_button_" + std::to_string(n), 1.0f, 1.0f, [&t, n](Canvas& c) { drawStageButton(c, t, n); }});
+    // Numbers are set from glyphs where they are shown: the stage's number
+    // ("Stage 12") and the stars earned ("12 / 60"), all at one text size.
+    for (int d = 0; d <= 9; ++d)
+        s.push_back({"glyph_" + std::to_string(d), kGlyphWidth, kGlyphHeight,
+                     [&t, d](Canvas& c) { drawGlyph(c, t, Script::Latin, std::to_string(d)); }});
+    s.push_back({"glyph_of_60", 0.8f, kGlyphHeight, [&t](Canvas& c) { drawGlyph(c, t, Script::Latin, "/ 60"); }});
+    s.push_back({"glyph_stage_en", 1.0f, kGlyphHeight, [&t](Canvas& c) { drawGlyph(c, t, Script::Latin, "Stage"); }});
+    s.push_back(
+        {"glyph_stage_ja", 1.3f, kGlyphHeight, [&t](Canvas& c) { drawGlyph(c, t, Script::Japanese, "ステージ"); }});
 
     struct Button {
         const char* id;
@@ -679,7 +763,8 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
     for (const Button& b : {Button{"button_retry", pal::coral, Icon::Retry, "RETRY", "もう一回"},
                             Button{"button_next", pal::mint, Icon::Next, "NEXT", "つぎへ"},
                             Button{"button_menu", pal::sky, Icon::Menu, "MENU", "メニュー"},
-                            Button{"button_resume", pal::mint, Icon::Next, "RESUME", "つづける"}}) {
+                            Button{"button_resume", pal::mint, Icon::Next, "RESUME", "つづける"},
+                            Button{"button_hint", pal::sun, Icon::Bulb, "HINT", "ヒント"}}) {
         s.push_back({std::string(b.id) + "_en", 1.6f, 0.8f,
                      [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Latin, b.english); },
                      "english"});

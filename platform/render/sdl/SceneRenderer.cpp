@@ -17,6 +17,16 @@ enum Kind { kTrail = 0, kSprite = 1 };
 constexpr float kSameShift = 0.01f;
 constexpr float kOffViewSlack = 0.5f;  // pixels: a sprite that reaches no further into the view is off it  // pixels: sprites moved by this much alike moved together
 
+// A sprite drawn away from its object's centre: the offset turns and
+// scales with the object.
+Pose offsetPose(Pose pose, Vec2 offset) {
+    if (offset.x == 0.0f && offset.y == 0.0f) return pose;
+    const float a = pose.rotation / kDegreesPerRadian;
+    const Vec2 o{offset.x * pose.scale.x, offset.y * pose.scale.y};
+    pose.position = pose.position + Vec2{o.x * std::cos(a) - o.y * std::sin(a), o.x * std::sin(a) + o.y * std::cos(a)};
+    return pose;
+}
+
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
@@ -139,7 +149,8 @@ void SceneRenderer::gather(Engine& engine) {
             if (t == spriteType_) {
                 const auto* s = static_cast<const SpriteRenderer*>(c.get());
                 spriteOrder = s->order;
-                if (!s->sprite.id.empty()) items_.push_back({s->order, o->position().z, kSprite, sequence++, s, o, pose});
+                if (!s->sprite.id.empty())
+                    items_.push_back({s->order, o->position().z, kSprite, sequence++, s, o, offsetPose(pose, s->offset)});
             } else {
                 items_.push_back({0, o->position().z, kTrail, sequence++, c.get(), o, pose});
             }
@@ -149,7 +160,7 @@ void SceneRenderer::gather(Engine& engine) {
             if (it->kind == kTrail) it->order = spriteOrder;
         if (spring && posed) {
             springs_.apply(*o, *spring, pose, engine.time(), pass_);
-            for (auto it = items_.rbegin(); it != items_.rend() && it->object == o; ++it) it->pose = pose;
+            for (auto it = items_.rbegin(); it != items_.rend() && it->object == o; ++it) it->pose.scale = pose.scale;
         }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
