@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "game/Checker.h"
 #include "game/Cli.h"
@@ -34,7 +33,7 @@ int checkCommand(const Args& args) {
     std::vector<std::string> stages;
     bool doSurvey = false;
     SurveyGrid grid;
-    int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
+    int jobs = std::min(defaultWorkers(), kMaxJobs);
     std::string outDir = "survey";
     SimulationOptions opt;
 
@@ -46,7 +45,7 @@ int checkCommand(const Args& args) {
     cli::addCount(*app, "--directions", grid.directions, 1, kMaxDirections, "launch directions of the grid");
     cli::addCount(*app, "--strengths", grid.strengths, 1, kMaxStrengths, "pull lengths of the grid");
     cli::addCount(*app, "--times", grid.times, 1, kMaxTimes, "release times of the grid");
-    cli::addCount(*app, "--jobs", jobs, 1, kMaxJobs, "worker processes (default: the machine's cores)");
+    cli::addCount(*app, "--jobs", jobs, 1, kMaxJobs, "worker processes (default: the cores this process may use)");
     app->add_option("--out", outDir, "where the survey writes its table and pictures")->capture_default_str()->type_name("DIR");
     app->add_option("--scenes", opt.scenesDir, "folder of the scene files")->type_name("DIR");
     if (const int code = cli::parse(*app, args); code >= 0) return code;

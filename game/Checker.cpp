@@ -1,5 +1,6 @@
 #include "game/Checker.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,13 @@ void worker(const std::vector<std::string>& stages, const SurveyGrid& g, const S
 }
 
 }  // namespace
+
+int defaultWorkers() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 std::string survey(const std::vector<std::string>& stages, const SurveyGrid& g, int workers,
                    const SimulationOptions& opt, std::vector<StageSurvey>& out,

@@ -16,7 +16,7 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
-#include "menu/OverlayButtons.h"
+#include "menu/PauseOverlay.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "game/ScriptOptions.h"
 #include "platform/app/sdl/FrameLoop.h"
@@ -127,6 +127,7 @@ int playCommand(const Args& args) {
     // The page's save folder lives in IndexedDB: each write is copied there.
     opt.afterSave = [] { pullshot_web_sync_save(); };
 #endif
+    opt.language = DirectorScript::language == "japanese" ? "ja" : "en";
     // All the loop's hooks use: on the web the loop outlives this call.
     auto play = std::make_shared<Play>();
     play->script = std::move(script);
@@ -153,16 +154,11 @@ int playCommand(const Args& args) {
             ads->close();
             return false;
         }
-        if (e.isLoaded("Menu")) return kBackLeaves;
-        // From a stage, its overlays or the ending back to the menu, the
-        // way the overlay's menu button goes there.
-        if (DirectorScript::unitCount < 1) DirectorScript::unitCount = kRefilledLives;
-        DirectorScript::stageStatus = kMenu;
-        e.loadScene("Menu");
-        DirectorScript::playStage = 0;
-        return false;
+        return backPressed(e, kBackLeaves);
     };
     hooks.settingsShown = [&e] { return e.isLoaded("Menu"); };
+    // A scripted run plays on, watched or not, and ends.
+    hooks.pauseWhenAway = p->script.empty() && p->frames < 0;
     hooks.beforeFrame = [p, &e](std::uint64_t frame) {
         if (engine::LocalAdNetwork* ads = p->session->ads()) ads->poll();
         p->script.feed(e, frame);

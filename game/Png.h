@@ -1,5 +1,6 @@
 #pragma once
-// Writes 8-bit RGBA images as PNG files (zlib-compressed), and files whole.
+// Writes 8-bit RGBA images as PNG files, with libpng: the checker's
+// pictures and the asset generator's sprites.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,7 +20,9 @@ struct Image {
     void fillRect(int x, int y, int w, int h, std::uint32_t colour);
 };
 
-// Returns "" or why the file could not be written.
+// Returns "" or why the file could not be written. rgba: width * height * 4
+// bytes of straight RGBA, rows top to bottom.
+std::string writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);
 std::string writePng(const std::filesystem::path& file, const Image& image);
 
 // Writes the bytes as the whole file, checking every write and the close

@@ -2,6 +2,7 @@
 // renderer, for a number of frames of 1/60 s with optional scripted pointer
 // input, and writes the last frame as a PNG. It needs no display.
 #include <cmath>
+#include <optional>
 #include <iostream>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "game/Png.h"
 #include "game/Simulation.h"
 #include "game/ScriptOptions.h"
+#include "menu/Progress.h"
+#include "menu/StageButtons.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/input/sdl/ScriptedPointer.h"
 #include "platform/app/sdl/Session.h"
@@ -27,6 +30,8 @@ namespace {
 
 constexpr float kFrameRate = 60.0f;  // frames per second of the run
 constexpr long long kMaxFrames = 1'000'000;  // frames to run: over four hours of play
+constexpr float kMaxMissedPull = 1000.0f;     // world units, as simulate's --pull
+constexpr float kMaxMissedRelease = 600.0f;   // seconds, as simulate's --at
 
 std::uint64_t frameAt(float seconds) { return static_cast<std::uint64_t>(std::lround(seconds * kFrameRate)); }
 
@@ -76,10 +81,19 @@ int screenshotCommand(const Args& args) {
     std::string err;
     auto session = engine::sdl::Session::open(registry(), opt, std::cerr, &err, [&](engine::Engine& e, std::string* error) {
         if (cleared >= 0) e.store().setInt(kClearStageKey, static_cast<int>(cleared));
+        for (int n = 1; n <= stars; ++n) e.store().setInt(starKey(n), 1);
         if (!boot(e, error)) return false;
         if (scene == "Menu") return true;
         if (const auto stage = stageNumber(scene)) DirectorScript::playStage = *stage;
-        return e.loadSceneNow(scene, engine::LoadMode::Replace, error);
+        if (!e.loadSceneNow(scene, engine::LoadMode::Replace, error)) return false;
+        if (missed) {
+            // Played headless before the window opens, then the stage again,
+            // as the miss card's retry would.
+            SimulationOptions so;
+            playShot(e, *missed, so);
+            if (!e.loadSceneNow(scene, engine::LoadMode::Replace, error)) return false;
+        }
+        return true;
     });
     if (!session) {
         std::cerr << "pullshot screenshot: " << err << "\n";

@@ -1,6 +1,5 @@
 #include "platform/store/KeyValueStore.h"
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <charconv>
@@ -16,6 +15,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <zlib.h>
 
 // File format, one entry per line, every line ending in '\n':
 //
@@ -44,21 +45,10 @@ constexpr std::size_t kMaxLineLength = 128;
 // A store file is a few hundred bytes; anything this big is not ours.
 constexpr std::size_t kMaxFileSize = 1 << 20;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr auto kCrcTable = makeCrcTable();
-
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+// zlib's CRC-32 (IEEE), the one the format names.
+std::uint32_t checksum(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 std::string hex8(std::uint32_t v) {
@@ -313,7 +303,7 @@ std::string formatStore(const std::map<std::string, int, std::less<>>& values) {
         text.append(key).push_back(' ');
         text.append(std::to_string(value)).push_back('\n');
     }
-    const auto sum = crc32(text);
+    const auto sum = checksum(text);
     text.append(kChecksumPrefix).append(hex8(sum)).push_back('\n');
     return text;
 }
@@ -390,7 +380,7 @@ StoreParseResult parseStore(std::string_view text) {
                 at("malformed checksum (expected 8 lowercase hex digits)");
                 continue;
             }
-            const auto actual = hex8(crc32(text.substr(0, lineStart)));
+            const auto actual = hex8(checksum(text.substr(0, lineStart)));
             if (digits != actual)
                 at("checksum mismatch (file says " + std::string(digits) +
                      ", contents give " + actual + ")");

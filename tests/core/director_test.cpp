@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -101,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MusicBand,
                          ::testing::Values(Band{-4, ""}, Band{0, ""}, Band{20, ""}, Band{21, "bgm2"},
                                            Band{40, "bgm2"}, Band{41, "bgm3"}, Band{60, "bgm3"},
                                            Band{61, "bgm4"}, Band{80, "bgm4"}, Band{81, "bgm5"},
-                                           Band{100, "bgm5"}, Band{150, ""}));
+                                           Band{100, "bgm5"}, Band{150, ""}),
+                         [](const auto& info) {
+                             return "Stage" + testing_support::numberName(info.param.stage) + "_" +
+                                    testing_support::caseName(*info.param.track ? info.param.track : "silence");
+                         });
 
 TEST_F(Director, ChangingBandsStopsTheOtherTracksAndReturningRestartsTrackOne) {
     DirectorScript::playStage = 21;

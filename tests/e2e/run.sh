@@ -2,7 +2,8 @@
 # End to end: the real windowed game on a virtual display, driven with real
 # mouse events. From the menu it opens stage 1, presses on the player,
 # drags and releases, and then checks from the saved store that stage 1 was
-# cleared and from a screenshot that the clear overlay is up; Escape goes
+# cleared with a first-try star and from screenshots that the clear
+# overlay is up with its star; Escape goes
 # back to the menu and Escape again leaves the game.
 #
 # Usage: tests/e2e/run.sh PULLSHOT PROBE [OUTDIR]
@@ -37,7 +38,8 @@ FRAMEBUFFER="$WORK/fb/Xvfb_screen0"
 # References, drawn by the game itself offscreen at the window's size.
 "$PULLSHOT" screenshot --scene Menu --frames 30 --size ${W}x$H --out "$WORK/menu.png" >/dev/null 2>&1
 "$PULLSHOT" screenshot --scene Stage1 --frames 30 --size ${W}x$H --out "$WORK/stage.png" >/dev/null 2>&1
-"$PULLSHOT" screenshot --scene Stage1 --shot --frames 150 --size ${W}x$H --out "$WORK/clear.png" >/dev/null 2>&1
+# Once the confetti is over: the clear card of a first try, with its star.
+"$PULLSHOT" screenshot --scene Stage1 --shot --frames 200 --size ${W}x$H --out "$WORK/clear.png" >/dev/null 2>&1
 
 # World positions (y up, 14 units tall) to window pixels.
 px() { awk -v x="$1" -v w=$W -v h=$H 'BEGIN { printf "%d", w / 2 + x * h / 14 }'; }
@@ -63,12 +65,14 @@ wait_for() { # reference rectangle what [screenshot]
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before $3"
     sleep 0.1
   done
+  "$PROBE" match "$FRAMEBUFFER" "$WX" "$WY" $W $H "$1" "$2" "$OUT/failed.png" >/dev/null 2>&1 || true
   fail "$3 not seen: $(cat "$WORK/match")"
 }
 at() { xdotool mousemove --sync $((WX + $(px "$1"))) $((WY + $(py "$2"))); }
 
 # The first scene leads to the menu; stage 1's button is top left.
-wait_for "$WORK/menu.png" -3.2,3.8,-2.0,5.0 "the menu with stage 1's button"
+# Its left arrow: the stage buttons show the progress, which changes.
+wait_for "$WORK/menu.png" -3.6,-5.4,-2.4,-4.6 "the menu"
 at -2.6 4.4; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
 wait_for "$WORK/stage.png" -0.6,-5.1,0.6,-3.9 "stage 1 with the player"
 
@@ -87,11 +91,14 @@ for _ in $(seq 100); do
 done
 [ "$("$PROBE" store "$PULLSHOT_DATA_DIR/store.txt" clearStage)" = 1 ] || fail "the store does not show stage 1 cleared"
 echo "e2e: the saved store shows stage 1 cleared"
+[ "$("$PROBE" store "$PULLSHOT_DATA_DIR/store.txt" star1)" = 1 ] || fail "the store does not show stage 1's first-try star"
+echo "e2e: the saved store shows stage 1's first-try star"
 wait_for "$WORK/clear.png" -2.6,-1.1,2.6,-0.1 "the clear overlay" "$OUT/clear.png"
+wait_for "$WORK/clear.png" -0.4,-0.3,0.4,0.5 "the first-try star on the clear overlay"
 
 # Escape: back to the menu; Escape again: the game leaves.
 xdotool key Escape
-wait_for "$WORK/menu.png" -3.2,3.8,-2.0,5.0 "back at the menu" "$OUT/menu.png"
+wait_for "$WORK/menu.png" -3.6,-5.4,-2.4,-4.6 "back at the menu" "$OUT/menu.png"
 xdotool key Escape
 for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not leave on Escape at the menu"

@@ -141,6 +141,18 @@ TEST_F(Sound, MusicOffSilencesOnlyTheMusic) {
     EXPECT_FALSE(audio_->musicOn());
 }
 
+TEST_F(Sound, DuckedMusicPlaysSofterAndTheEffectsAsBefore) {
+    music_->play();
+    click_->play();
+    const float music = audio_->audibleVolume(*music_), click = audio_->audibleVolume(*click_);
+    audio_->setDucked(true);
+    EXPECT_GT(audio_->audibleVolume(*music_), 0.0f);
+    EXPECT_LT(audio_->audibleVolume(*music_), 0.5f * music);
+    EXPECT_EQ(audio_->audibleVolume(*click_), click);
+    audio_->setDucked(false);
+    EXPECT_EQ(audio_->audibleVolume(*music_), music);
+}
+
 TEST_F(Sound, HiddenSwitchesTakeNoPress) {
     sdl::SoundToggles toggles(renderer_, *audio_, store_);
     toggles.draw(view());

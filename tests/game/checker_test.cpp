@@ -2,6 +2,8 @@
 // input with a clear error and a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 #include "game/Checker.h"
 #include "platform/scene/SceneLibrary.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -70,6 +73,24 @@ TEST_F(CheckerAndGame, AReferenceShotIsDecidedTheSameWayOnTheSameStepInTheChecke
     engine().setStepObserver({});
     EXPECT_EQ(outcome, checked.result.outcome);
     EXPECT_EQ(decided, checked.result.decidedStep);
+}
+
+TEST(CheckSurvey, RunsOneWorkerPerProcessorItMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const int mine = CPU_COUNT(&all);
+    EXPECT_EQ(game::defaultWorkers(), mine);
+    // Held to one processor (as taskset -c 0 would), one worker.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(game::defaultWorkers(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST(CheckSurvey, WritesItsTableAndPicturesForASmallGrid) {

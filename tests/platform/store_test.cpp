@@ -1,4 +1,5 @@
 #include "platform/store/KeyValueStore.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,33 @@ TEST_F(FileStoreTest, ValuesSurviveARestartAndFirstRunIsSilent) {
     EXPECT_EQ(onDisk.values, (Values{{"clearStage", 12}, {"unitCount", 0}}));
     // No temporary files are left behind.
     EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"store.txt", "store.txt.bak"}));
+}
+
+// As an earlier build wrote it (its checksum worked out apart, with
+// Python's zlib.crc32): it loads as it is, and is written on in the same form.
+TEST_F(FileStoreTest, AFileOfAnEarlierBuildLoadsAndIsWrittenOnTheSame) {
+    const std::string old =
+        "#pullshot-store 1\n"
+        "clearStage 12\n"
+        "musicOn 0\n"
+        "soundOn 1\n"
+        "unitCount 2\n"
+        "#crc32 27576dd7\n";
+    fs::create_directories(folder_);
+    writeText(file_, old);
+    {
+        FileStore store(file_, &diag_);
+        EXPECT_EQ(store.getInt("clearStage"), 12);
+        EXPECT_EQ(store.getInt("musicOn"), 0);
+        EXPECT_EQ(store.getInt("soundOn"), 1);
+        EXPECT_EQ(store.getInt("unitCount"), 2);
+        store.setInt("unitCount", 2);
+        store.setInt("clearStage", 12);
+        store.setInt("unitCount", 3);
+        store.setInt("unitCount", 2);
+    }
+    EXPECT_EQ(diag_.str(), "");
+    EXPECT_EQ(readText(file_), old);
 }
 
 TEST_F(FileStoreTest, BackupHoldsThePreviousValuesAfterEachWrite) {
@@ -637,7 +665,8 @@ TEST_P(StoreKeyRejected, ThrowsAndLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(Table, StoreKeyRejected,
                          ::testing::Values("", std::string(65, 'k'), "two words", "line\nbreak",
                                            "a/b", "#crc32", "k\r", std::string("nul\0", 4),
-                                           "caf\xc3\xa9"));
+                                           "caf\xc3\xa9"),
+                         [](const auto& info) { return testing_support::caseName(info.param, info.index); });
 
 TEST_F(FileStoreTest, KeysAtTheLimitsAreAccepted) {
     const std::vector<std::string> keys{"a", std::string(64, 'Z'), "music", "sound", "a.B-c_9"};

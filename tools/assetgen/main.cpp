@@ -21,7 +21,7 @@
 #include "game/Cli.h"
 #include "Labels.h"
 #include "Ogg.h"
-#include "Png.h"
+#include "game/Png.h"
 #include "Sounds.h"
 #include "Sprites.h"
 #include "Synth.h"
@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
                                        {"width", w},
                                        {"height", h},
                                        {"worldSize", {rounded(s.width), rounded(s.height)}}});
+        if (s.language) manifest["sprites"].back()["language"] = s.language;
     }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     for (unsigned k = 0; k < threads; ++k)
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < images.size();)
-                if (!writePng(images[i].path, images[i].w, images[i].h, images[i].rgba)) failed = true;
+                if (!game::writePng(images[i].path, images[i].w, images[i].h, images[i].rgba.data()).empty()) failed = true;
         });
     for (std::thread& t : workers) t.join();
     if (failed) {

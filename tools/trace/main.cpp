@@ -4,8 +4,6 @@
 //   build/tools/trace/pullshot_trace > before.txt   (old build)
 //   build/tools/trace/pullshot_trace > after.txt    (new build)
 //   diff before.txt after.txt
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -44,19 +42,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (long long k = 0; k <= shots; ++k) {
-            // The reference shot first, then shots near it (which clear
-            // often: goals, overlays and the next stage get traced too)
-            // taking turns with shots anywhere.
-            game::Shot shot = reference;
-            if (k > 0 && k % 2 == 1) {
-                const float turn = random.range(-0.2f, 0.2f), stretch = random.range(0.85f, 1.15f);
-                const float c = std::cos(turn) * stretch, s = std::sin(turn) * stretch;
-                shot.drag = {c * reference.drag.x - s * reference.drag.y, s * reference.drag.x + c * reference.drag.y};
-                shot.releaseAt = std::max(0.25f, reference.releaseAt + random.range(-0.15f, 0.15f));
-            } else if (k > 0) {
-                const float angle = random.range(0.0f, 6.2831853f), length = random.range(0.05f, 3.0f);
-                shot = {{length * std::cos(angle), length * std::sin(angle)}, random.range(0.25f, 1.5f)};
-            }
+            const game::Shot shot = game::variedShot(reference, static_cast<std::uint64_t>(k), random);
             std::uint64_t h = 0;
             game::SimulationOptions opt;
             opt.afterStep = [&h](const engine::Engine& e) { h = h * 31 + game::hashWorld(e); };

@@ -32,9 +32,14 @@ bool isPauseEvent(const SDL_Event& e) {
 
 bool isResumeEvent(const SDL_Event& e) {
     if (e.type == SDL_APP_DIDENTERFOREGROUND) return true;
+    // A window made again (a bare display hides and shows it) may never
+    // get the focus back: being on screen is enough.
     return e.type == SDL_WINDOWEVENT &&
-           (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED);
+           (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED);
 }
+
+bool isTap(const SDL_Event& e) { return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN; }
 }  // namespace
 
 FrameLoop::FrameLoop(Engine& engine, Screen& screen, GameView& view, SdlAudio* audio, LoopHooks hooks)
@@ -43,6 +48,7 @@ FrameLoop::FrameLoop(Engine& engine, Screen& screen, GameView& view, SdlAudio* a
 void FrameLoop::setPaused(bool p) {
     if (p == paused_) return;
     paused_ = p;
+    view_.showPaused(p);
     if (p) {
         // A frame of no time hands the cancel to the game at once.
         view_.cancelPointer();
@@ -56,8 +62,8 @@ void FrameLoop::setPaused(bool p) {
 bool FrameLoop::handle(const SDL_Event& e, Engine::EventTime at) {
     if (e.type == SDL_QUIT) return false;
     if (isPauseEvent(e)) {
-        setPaused(true);
-    } else if (isResumeEvent(e)) {
+        if (hooks_.pauseWhenAway) setPaused(true);
+    } else if (isResumeEvent(e) || (paused_ && isTap(e))) {
         setPaused(false);
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         if (screen_.refresh()) view_.resized();

@@ -4,7 +4,8 @@
 // events carry the time they happened at, so the engine handles each at
 // its own physics step. When the app loses focus or goes to the background
 // the simulation pauses, a drag under way is cancelled and the sound
-// pauses, until it comes back.
+// pauses, and the view says so, until it is shown, exposed or focused
+// again, or tapped (the tap goes no further).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ struct LoopHooks {
     std::function<void(std::uint64_t frame)> beforeFrame;
     // After that frame was presented: false to leave the loop.
     std::function<bool(std::uint64_t frame)> afterPresent;
+    // Whether losing focus pauses: not for scripted runs, which play on
+    // unwatched and end.
+    bool pauseWhenAway = true;
 };
 
 class FrameLoop {

@@ -1,7 +1,10 @@
 #include "platform/app/sdl/GameView.h"
 
 #include "platform/ads/sdl/AdLayer.h"
+#include "platform/app/sdl/PausedNotice.h"
 #include "platform/app/sdl/SoundToggles.h"
+#include "platform/render/sdl/Particles.h"
+#include "platform/render/sdl/SceneFade.h"
 
 namespace engine::sdl {
 
@@ -13,8 +16,11 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
     if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
     scene_ = std::make_unique<SceneRenderer>(screen.renderer(), *sprites_, poses_.get());
     scene_->cacheStillLayers(screen.software());
+    particles_ = std::make_unique<Particles>(screen.renderer(), *sprites_);
+    fade_ = std::make_unique<SceneFade>(screen.renderer());
     if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *sprites_);
     if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
+    paused_ = std::make_unique<PausedNotice>(screen.renderer(), *sprites_, parts.language);
     pointer_.setPressClaim([this](Vec2 p) { return (ads_ && ads_->claim(p)) || (toggles_ && toggles_->claim(p)); });
     resized();
 }
@@ -32,8 +38,11 @@ void GameView::draw() {
     const PixelRect& v = screen_.letterbox().view();
     scene_->draw(engine_, {0, 0, v.w, v.h}, background_);
     const Vec2 view = screen_.letterbox().viewSize();
+    particles_->draw(engine_, view);
+    fade_->draw(engine_, view, background_);
     if (toggles_) toggles_->draw(view);
     if (ads_) ads_->draw(screen_.letterbox());
+    if (pausedShown_) paused_->draw(view);
 }
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 // pointer path from SDL's mouse and touch events into the game.
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include <SDL_events.h>
 
@@ -23,6 +24,9 @@ class LocalAdNetwork;
 namespace engine::sdl {
 
 class AdLayer;
+class Particles;
+class SceneFade;
+class PausedNotice;
 class SdlAudio;
 class SoundToggles;
 
@@ -31,6 +35,7 @@ struct GameViewParts {
     SdlAudio* audio = nullptr;      // with store: the sound switches
     KeyValueStore* store = nullptr;
     bool interpolate = true;        // draw between the last two steps
+    std::string language = "en";    // suffix of the front end's own label sprites
 };
 
 class GameView {
@@ -50,12 +55,17 @@ public:
     void cancelPointer() { pointer_.cancel(); }
     // Whether the settings switches are on screen.
     void showSettings(bool shown);
+    // Whether the notice of a game paused by the system is on screen.
+    void showPaused(bool shown) { pausedShown_ = shown; }
+    bool pausedShown() const { return pausedShown_; }
 
     // Draws one frame, not yet presented.
     void draw();
 
     SceneRenderer& scene() { return *scene_; }
     SpriteCache& sprites() { return *sprites_; }
+    const Particles& particles() const { return *particles_; }
+    const SceneFade& fade() const { return *fade_; }
 
 private:
     Engine& engine_;
@@ -64,8 +74,12 @@ private:
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<PoseHistory> poses_;
     std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<Particles> particles_;
+    std::unique_ptr<SceneFade> fade_;
     std::unique_ptr<AdLayer> ads_;
     std::unique_ptr<SoundToggles> toggles_;
+    std::unique_ptr<PausedNotice> paused_;
+    bool pausedShown_ = false;
     PointerInput pointer_;
 };
 

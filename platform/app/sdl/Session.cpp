@@ -100,6 +100,7 @@ std::unique_ptr<Session> Session::open(const Registry& registry, const SessionOp
     parts.audio = s->audio_.get();
     parts.store = s->store_.get();
     parts.interpolate = o.interpolate;
+    parts.language = o.language;
     s->view_ = std::make_unique<GameView>(*s->engine_, *s->screen_, s->resources_, manifest, diag, parts);
     if (prefetch) s->view_->sprites().adopt(*prefetch);
     return s;

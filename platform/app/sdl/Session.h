@@ -34,6 +34,7 @@ struct SessionOptions {
     bool ads = true;             // the local ad network, drawn on screen
     bool interpolate = true;     // draw bodies between the last two physics steps
     std::uint64_t seed = 1;
+    std::string language = "en";  // suffix of the front end's own label sprites
     std::function<void()> afterSave;  // after each completed write of the save
     std::filesystem::path builtScenes;  // the folders the build made
     std::filesystem::path builtAssets;

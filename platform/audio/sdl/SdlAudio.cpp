@@ -19,6 +19,7 @@ constexpr int kChannels = 32;       // sounds at once
 constexpr int kSampleRate = 22050;  // Hz
 constexpr int kOutputs = 1;         // mono
 constexpr int kChunkSamples = 512;  // per mixing buffer: about 23 ms
+constexpr float kDuckedMusic = 0.3f;  // of the music's volume while ducked
 }  // namespace
 
 SdlAudio::SdlAudio(std::filesystem::path folder, std::set<std::string> musicClips, std::ostream& warnings)
@@ -86,7 +87,8 @@ bool SdlAudio::isMusic(const AudioSource& s) const { return s.loop || musicClips
 
 float SdlAudio::audibleVolume(const AudioSource& s) const {
     if (!soundOn_ || (isMusic(s) && !musicOn_)) return 0.0f;
-    return std::clamp(s.volume, 0.0f, 1.0f);
+    const float v = std::clamp(s.volume, 0.0f, 1.0f);
+    return ducked_ && isMusic(s) ? v * kDuckedMusic : v;
 }
 
 void SdlAudio::applyVolume(int channel, const AudioSource& s) {
@@ -148,15 +150,24 @@ void SdlAudio::setPaused(bool paused) {
     else Mix_Resume(-1);
 }
 
-void SdlAudio::setMusicOn(bool on) {
-    musicOn_ = on;
+void SdlAudio::applyVolumes() {
     for (const auto& [source, channel] : channels_)
         if (owners_[static_cast<std::size_t>(channel)] == source) applyVolume(channel, *source);
 }
 
+void SdlAudio::setMusicOn(bool on) {
+    musicOn_ = on;
+    applyVolumes();
+}
+
+void SdlAudio::setDucked(bool ducked) {
+    ducked_ = ducked;
+    applyVolumes();
+}
+
 void SdlAudio::setSoundOn(bool on) {
     soundOn_ = on;
-    setMusicOn(musicOn_);
+    applyVolumes();
 }
 
 }  // namespace engine::sdl

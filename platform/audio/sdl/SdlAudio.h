@@ -47,6 +47,9 @@ public:
     void setPaused(bool paused) override;
     bool paused() const { return paused_; }
 
+    void setDucked(bool ducked) override;
+    bool ducked() const { return ducked_; }
+
     // Off: nothing of that kind is heard. Sound off silences everything.
     void setMusicOn(bool on);
     void setSoundOn(bool on);
@@ -61,6 +64,7 @@ private:
     int channelOf(const AudioSource& source) const;
     bool isMusic(const AudioSource& source) const;
     void applyVolume(int channel, const AudioSource& source);
+    void applyVolumes();
     int freeChannel();
 
     std::filesystem::path folder_;
@@ -70,6 +74,7 @@ private:
     bool open_ = false;
     bool paused_ = false;
     bool musicOn_ = true, soundOn_ = true;
+    bool ducked_ = false;
     std::unordered_map<std::string, Mix_Chunk*> clips_;  // null: the clip could not be loaded
     std::vector<const AudioSource*> owners_;             // by channel
     std::unordered_map<const AudioSource*, int> channels_;

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpringScale.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace engine::sdl {
@@ -15,6 +16,16 @@ enum Kind { kTrail = 0, kSprite = 1 };
 
 constexpr float kSameShift = 0.01f;
 constexpr float kOffViewSlack = 0.5f;  // pixels: a sprite that reaches no further into the view is off it  // pixels: sprites moved by this much alike moved together
+
+// A sprite drawn away from its object's centre: the offset turns and
+// scales with the object.
+Pose offsetPose(Pose pose, Vec2 offset) {
+    if (offset.x == 0.0f && offset.y == 0.0f) return pose;
+    const float a = pose.rotation / kDegreesPerRadian;
+    const Vec2 o{offset.x * pose.scale.x, offset.y * pose.scale.y};
+    pose.position = pose.position + Vec2{o.x * std::cos(a) - o.y * std::sin(a), o.x * std::sin(a) + o.y * std::cos(a)};
+    return pose;
+}
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
@@ -63,6 +74,7 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
         if (!spriteType_) {
             spriteType_ = engine.registry().find("SpriteRenderer");
             trailType_ = engine.registry().find("TrailRenderer");
+            springType_ = engine.registry().find("SpringScale");
         }
         gather(engine);
         const float ppu = camera->pixelsPerUnit(viewSize);
@@ -114,6 +126,7 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
         std::count_if(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return d.texture != nullptr; }));
     counts_.cached = static_cast<int>(fromCache);
     trails_.sweep(pass_);
+    springs_.sweep(pass_);
 }
 
 void SceneRenderer::gather(Engine& engine) {
@@ -124,8 +137,10 @@ void SceneRenderer::gather(Engine& engine) {
         int spriteOrder = 0;
         bool posed = false;
         Pose pose;
+        const SpringScale* spring = nullptr;
         for (const auto& c : o->components()) {
             const TypeInfo* t = &c->type();
+            if (t == springType_) spring = static_cast<const SpringScale*>(c.get());
             if (t != spriteType_ && t != trailType_) continue;
             if (!posed) {
                 pose = poses_ ? poses_->drawPose(*o) : worldPose(*o);
@@ -134,7 +149,8 @@ void SceneRenderer::gather(Engine& engine) {
             if (t == spriteType_) {
                 const auto* s = static_cast<const SpriteRenderer*>(c.get());
                 spriteOrder = s->order;
-                if (!s->sprite.id.empty()) items_.push_back({s->order, o->position().z, kSprite, sequence++, s, o, pose});
+                if (!s->sprite.id.empty())
+                    items_.push_back({s->order, o->position().z, kSprite, sequence++, s, o, offsetPose(pose, s->offset)});
             } else {
                 items_.push_back({0, o->position().z, kTrail, sequence++, c.get(), o, pose});
             }
@@ -142,6 +158,10 @@ void SceneRenderer::gather(Engine& engine) {
         // A trail lies just under its own object's sprite.
         for (auto it = items_.rbegin(); it != items_.rend() && it->object == o; ++it)
             if (it->kind == kTrail) it->order = spriteOrder;
+        if (spring && posed) {
+            springs_.apply(*o, *spring, pose, engine.time(), pass_);
+            for (auto it = items_.rbegin(); it != items_.rend() && it->object == o; ++it) it->pose.scale = pose.scale;
+        }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;

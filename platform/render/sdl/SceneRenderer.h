@@ -13,6 +13,7 @@
 #include "platform/math/Vec.h"
 #include "platform/render/sdl/PoseHistory.h"
 #include "platform/render/sdl/SpriteCache.h"
+#include "platform/render/sdl/Springs.h"
 #include "platform/render/sdl/Trails.h"
 
 namespace engine {
@@ -99,6 +100,8 @@ private:
     const PoseHistory* poses_;
     const TypeInfo* spriteType_ = nullptr;
     const TypeInfo* trailType_ = nullptr;
+    const TypeInfo* springType_ = nullptr;
+    Springs springs_;
     Trails trails_;
     std::uint64_t pass_ = 0;
     Counts counts_;
