@@ -58,7 +58,9 @@ const char* kUsage =
     "  --release X,Y@F    a release (frames counted from the first one shown)\n"
     "  --frames N         leave after N frames\n"
     "  --timings          print the time to the first drawn frame of the menu and,\n"
-    "                     on leaving, the peak memory\n";
+    "                     on leaving, the peak memory\n"
+    "  --outcomes         print each shot's launch and outcome, in physics steps\n"
+    "                     after its stage started\n";
 
 int usageError(const std::string& msg) { return game::usageError("play", msg, kUsage); }
 
@@ -84,7 +86,28 @@ struct Play {
     long frames = -1;
     bool timings = false;
     bool firstFrameShown = false;
+    // --outcomes: the status seen after the last step, and the steps before
+    // the stage being played.
+    std::string status;
+    std::uint64_t lastStep = 0, stageStart = 0;
 };
+
+// After each physics step: the launch and the outcome of a shot as they
+// happen, counted from its stage's start.
+void reportOutcomes(Play& p, const engine::Engine& e) {
+    const std::string& s = DirectorScript::stageStatus;
+    if (s != p.status) {
+        if (s == kStandBy) p.stageStart = p.lastStep;
+        const char* what = s == kPlay ? "launch" : s == kClear ? "clear" : s == kMiss ? "miss" : nullptr;
+        if (what) {
+            std::printf("%s: %s step %llu\n", what, stageSceneName(DirectorScript::playStage).c_str(),
+                        static_cast<unsigned long long>(e.stepCount() - p.stageStart));
+            std::fflush(stdout);
+        }
+        p.status = s;
+    }
+    p.lastStep = e.stepCount();
+}
 
 #ifdef __EMSCRIPTEN__
 // A page is not left from its menu: back there does nothing.
@@ -116,7 +139,7 @@ int playCommand(const Args& args) {
     engine::sdl::ScriptedPointer script;
     std::string scene;
     long frames = -1;
-    bool timings = false;
+    bool timings = false, outcomes = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -141,6 +164,8 @@ int playCommand(const Args& args) {
             if (!engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
         } else if (a == "--timings") {
             timings = true;
+        } else if (a == "--outcomes") {
+            outcomes = true;
         } else {
             return usageError("unknown option " + a);
         }
@@ -179,6 +204,11 @@ int playCommand(const Args& args) {
     engine::Engine& e = session.engine();
 
     Play* p = play.get();
+    if (outcomes)
+        e.setStepObserver([p, &e, outer = e.stepObserver()] {
+            if (outer) outer();
+            reportOutcomes(*p, e);
+        });
     engine::sdl::LoopHooks hooks;
     hooks.back = [p, &e] {
         if (engine::LocalAdNetwork* ads = p->session->ads(); ads && ads->interstitialShowing()) {
