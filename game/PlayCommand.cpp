@@ -68,7 +68,28 @@ struct Play {
     long long frames = -1;
     bool timings = false;
     bool firstFrameShown = false;
+    // --outcomes: the status seen after the last step, and the steps before
+    // the stage being played.
+    std::string status;
+    std::uint64_t lastStep = 0, stageStart = 0;
 };
+
+// After each physics step: the launch and the outcome of a shot as they
+// happen, counted from its stage's start.
+void reportOutcomes(Play& p, const engine::Engine& e) {
+    const std::string& s = DirectorScript::stageStatus;
+    if (s != p.status) {
+        if (s == kStandBy) p.stageStart = p.lastStep;
+        const char* what = s == kPlay ? "launch" : s == kClear ? "clear" : s == kMiss ? "miss" : nullptr;
+        if (what) {
+            std::printf("%s: %s step %llu\n", what, stageSceneName(DirectorScript::playStage).c_str(),
+                        static_cast<unsigned long long>(e.stepCount() - p.stageStart));
+            std::fflush(stdout);
+        }
+        p.status = s;
+    }
+    p.lastStep = e.stepCount();
+}
 
 #ifdef __EMSCRIPTEN__
 // A page is not left from its menu: back there does nothing.
@@ -100,7 +121,7 @@ int playCommand(const Args& args) {
     engine::sdl::ScriptedPointer script;
     std::string scene;
     long long frames = -1;
-    bool timings = false;
+    bool timings = false, outcomes = false;
     auto app = cli::makeApp("pullshot play", "Plays the game in a window, from the first scene on to the menu.");
     cli::addSize(*app, "--size", opt.size, "window size in points (default: as tall as fits the display)")->default_str("");
     app->add_flag("--software", opt.software, "draw with SDL's software renderer");
@@ -113,6 +134,7 @@ int playCommand(const Args& args) {
     cli::addCount(*app, "--frames", frames, 1, kMaxFrames, "leave after N frames")->default_str("");
     app->add_flag("--timings", timings,
                   "print the time to the first drawn frame of the menu and, on leaving, the peak memory");
+    app->add_flag("--outcomes", outcomes, "print each shot's launch and outcome, in physics steps after its stage started");
     if (const int code = cli::parse(*app, args); code >= 0) return code;
 
 #ifdef __GLIBC__
@@ -148,6 +170,11 @@ int playCommand(const Args& args) {
     engine::Engine& e = session.engine();
 
     Play* p = play.get();
+    if (outcomes)
+        e.setStepObserver([p, &e, outer = e.stepObserver()] {
+            if (outer) outer();
+            reportOutcomes(*p, e);
+        });
     engine::sdl::LoopHooks hooks;
     hooks.back = [p, &e] {
         if (engine::LocalAdNetwork* ads = p->session->ads(); ads && ads->interstitialShowing()) {

@@ -58,8 +58,9 @@ int screenshotCommand(const Args& args) {
     opt.builtAssets = PULLSHOT_ASSETS_DIR;
     engine::sdl::ScriptedPointer script;
     std::string scene = "Menu", out;
-    long long frames = 30, cleared = -1;
+    long long frames = 30, cleared = -1, stars = 0;
     bool shot = false;
+    std::optional<Shot> missed;
     auto app = cli::makeApp("pullshot screenshot",
                             "Runs a scene offscreen for some frames of 1/60 s and writes the last one as a PNG.");
     app->add_option("--scene", scene, "the scene after the first one: Menu, Stage1 ...")
@@ -75,6 +76,24 @@ int screenshotCommand(const Args& args) {
     addScriptOptions(*app, script, "frames of 1/60 s from 0");
     app->add_flag("--shot", shot, "play the stage's reference shot on the player");
     cli::addCount(*app, "--cleared", cleared, 0, kStageCount, "the stored progress: stages 1 to N cleared")->default_str("");
+    cli::addCount(*app, "--stars", stars, 0, kLastStage, "and stages 1 to N with a first-try star");
+    app->add_option_function<std::string>(
+           "--missed",
+           [&missed](const std::string& v) {
+               // DX,DY@SECONDS: the numbers as simulate's --pull and --at read them.
+               const auto comma = v.find(','), at = v.find('@');
+               Shot m;
+               if (comma == std::string::npos || at == std::string::npos || at < comma ||
+                   !cli::readNumber(v.substr(0, comma), -kMaxMissedPull, kMaxMissedPull, m.drag.x).empty() ||
+                   !cli::readNumber(v.substr(comma + 1, at - comma - 1), -kMaxMissedPull, kMaxMissedPull, m.drag.y)
+                        .empty() ||
+                   !cli::readNumber(v.substr(at + 1), 0.0f, kMaxMissedRelease, m.releaseAt).empty())
+                   throw CLI::ValidationError("--missed", "expected DX,DY@SECONDS, got " + v);
+               missed = m;
+           },
+           "first play this shot on the stage (a pull DX,DY released at T seconds), which should miss, then try "
+           "the stage again: its path shows faintly")
+        ->type_name("DX,DY@T");
     if (const int code = cli::parse(*app, args); code >= 0) return code;
 
     resetStatics();
