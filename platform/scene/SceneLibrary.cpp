@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "platform/engine/Names.h"
 #include "platform/engine/Registry.h"
