@@ -1,5 +1,6 @@
 // CPU time of one frame on the busiest stage (the one with the most
-// objects), with its reference shot played over and over: the engine's
+// objects), with its reference shot played over and over, each time on to
+// a second and a half of the clear card with its confetti: the engine's
 // frame of 1/60 s alone, and with drawing at 720x1280 by SDL's software
 // renderer. One core: the engine and the software renderer run on the
 // calling thread only.
@@ -27,6 +28,7 @@ namespace {
 
 constexpr float kFrameRate = 60.0f;   // frames per second
 constexpr int kMaxShotFrames = 600;   // a shot that decides nothing is played again after this
+constexpr int kCardFrames = 90;       // frames of the result card (its ease, the confetti) before the next shot
 
 // The stage with the most objects once loaded, with its reference shot.
 struct Busiest {
@@ -59,8 +61,10 @@ public:
     int shots() const { return shots_; }
 
     void frame(benchmark::State& state) {
-        if (frame_ < 0 || frame_ >= kMaxShotFrames || game::DirectorScript::stageStatus == game::kClearPlay ||
-            game::DirectorScript::stageStatus == game::kMissPlay) {
+        const std::string& status = game::DirectorScript::stageStatus;
+        const bool card = status == game::kClearPlay || status == game::kMissPlay;
+        cardFrames_ = card ? cardFrames_ + 1 : 0;
+        if (frame_ < 0 || frame_ >= kMaxShotFrames || cardFrames_ > kCardFrames) {
             state.PauseTiming();
             restart();
             state.ResumeTiming();
@@ -92,6 +96,7 @@ private:
         const engine::GameObject* p = e_.findWithTag("Player");
         player_ = p ? p->position().xy() : engine::Vec2{};
         frame_ = 0;
+        cardFrames_ = 0;
         pressed_ = released_ = false;
         ++shots_;
     }
@@ -100,6 +105,7 @@ private:
     engine::ShotDesc shot_;
     engine::Vec2 player_;
     int frame_ = -1;
+    int cardFrames_ = 0;  // since the result card came in
     int shots_ = 0;
     bool pressed_ = false, released_ = false;
 };

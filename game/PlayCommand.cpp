@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/Commands.h"
 
@@ -17,6 +19,8 @@
 #include "game/Game.h"
 #include "game/Simulation.h"
 #include "menu/OverlayButtons.h"
+#include "menu/Progress.h"
+#include "menu/StageButtons.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/math/Parse.h"
 #include "platform/app/sdl/FrameLoop.h"
@@ -58,7 +62,9 @@ const char* kUsage =
     "  --release X,Y@F    a release (frames counted from the first one shown)\n"
     "  --frames N         leave after N frames\n"
     "  --timings          print the time to the first drawn frame of the menu and,\n"
-    "                     on leaving, the peak memory\n";
+    "                     on leaving, the peak memory and the longest frames since\n"
+    "                     the menu was first shown (events, engine, drawing and\n"
+    "                     presenting, without the wait for the display)\n";
 
 int usageError(const std::string& msg) { return game::usageError("play", msg, kUsage); }
 
@@ -84,14 +90,26 @@ struct Play {
     long frames = -1;
     bool timings = false;
     bool firstFrameShown = false;
+    // With timings: how long each frame since the menu was first shown took.
+    Clock::time_point frameStart{};
+    struct Worst {
+        double ms = 0.0;
+        std::uint64_t frame = 0;
+        std::string scene;
+    };
+    std::vector<Worst> worst;  // the longest few, longest first
+    std::uint64_t timedFrames = 0, overBudget = 0;
 };
+
+constexpr double kFrameBudgetMs = 8.0;  // a frame's work, of the 16.7 ms a display at 60 Hz gives
+constexpr std::size_t kWorstKept = 5;
 
 #ifdef __EMSCRIPTEN__
 // A page is not left from its menu: back there does nothing.
 constexpr bool kBackLeaves = false;
 
 // The page's status, for its tests and anyone looking into it.
-void publishStatus(const engine::Engine& e) {
+void publishStatus(engine::Engine& e) {
     const nlohmann::json status{
         {"frames", e.frameCount()},
         {"time", e.time()},
@@ -100,6 +118,10 @@ void publishStatus(const engine::Engine& e) {
         {"playStage", DirectorScript::playStage},
         {"clearStage", DirectorScript::clearStage},
         {"unitCount", DirectorScript::unitCount},
+        {"stars", starsEarned(e.store())},
+        {"star", DirectorScript::playStage >= 1 && DirectorScript::playStage <= kLastStage
+                     ? hasStar(e.store(), DirectorScript::playStage)
+                     : false},
     };
     pullshot_web_status(status.dump().c_str());
 }
@@ -195,10 +217,20 @@ int playCommand(const Args& args) {
     };
     hooks.settingsShown = [&e] { return e.isLoaded("Menu"); };
     hooks.beforeFrame = [p, &e](std::uint64_t frame) {
+        p->frameStart = Clock::now();
         if (engine::LocalAdNetwork* ads = p->session->ads()) ads->poll();
         p->script.feed(e, frame);
     };
     hooks.afterPresent = [p, &e](std::uint64_t frame) {
+        if (p->timings && p->firstFrameShown) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - p->frameStart).count();
+            ++p->timedFrames;
+            if (ms > kFrameBudgetMs) ++p->overBudget;
+            const std::string scene = e.loadedScenes().empty() ? "" : e.loadedScenes().back();
+            p->worst.push_back({ms, frame, scene});
+            std::sort(p->worst.begin(), p->worst.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+            if (p->worst.size() > kWorstKept) p->worst.pop_back();
+        }
         if (p->timings && !p->firstFrameShown && e.isLoaded("Menu")) {
             std::printf("first frame: %.1f ms after the program started\n", millisecondsSinceStart());
             std::fflush(stdout);
@@ -212,7 +244,14 @@ int playCommand(const Args& args) {
     };
     engine::sdl::runLoop(e, session.screen(), session.view(), &session.audio(), hooks, play);
 #ifndef __EMSCRIPTEN__
-    if (timings) std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+    if (timings) {
+        std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+        std::printf("frames since the menu: %llu, over %.0f ms: %llu; longest:", static_cast<unsigned long long>(p->timedFrames),
+                    kFrameBudgetMs, static_cast<unsigned long long>(p->overBudget));
+        for (const auto& w : p->worst)
+            std::printf(" %.1f ms (frame %llu, %s)", w.ms, static_cast<unsigned long long>(w.frame), w.scene.c_str());
+        std::printf("\n");
+    }
 #endif
     return 0;
 }
