@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/Commands.h"
 
@@ -17,6 +19,9 @@
 #include "game/Game.h"
 #include "game/Simulation.h"
 #include "menu/PauseOverlay.h"
+#include "menu/OverlayButtons.h"
+#include "menu/Progress.h"
+#include "menu/StageButtons.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "game/ScriptOptions.h"
 #include "platform/app/sdl/FrameLoop.h"
@@ -72,7 +77,19 @@ struct Play {
     // the stage being played.
     std::string status;
     std::uint64_t lastStep = 0, stageStart = 0;
+    // With timings: how long each frame since the menu was first shown took.
+    Clock::time_point frameStart{};
+    struct Worst {
+        double ms = 0.0;
+        std::uint64_t frame = 0;
+        std::string scene;
+    };
+    std::vector<Worst> worst;  // the longest few, longest first
+    std::uint64_t timedFrames = 0, overBudget = 0;
 };
+
+constexpr double kFrameBudgetMs = 8.0;  // a frame's work, of the 16.7 ms a display at 60 Hz gives
+constexpr std::size_t kWorstKept = 5;
 
 // After each physics step: the launch and the outcome of a shot as they
 // happen, counted from its stage's start.
@@ -96,7 +113,7 @@ void reportOutcomes(Play& p, const engine::Engine& e) {
 constexpr bool kBackLeaves = false;
 
 // The page's status, for its tests and anyone looking into it.
-void publishStatus(const engine::Engine& e) {
+void publishStatus(engine::Engine& e) {
     const nlohmann::json status{
         {"frames", e.frameCount()},
         {"time", e.time()},
@@ -105,6 +122,10 @@ void publishStatus(const engine::Engine& e) {
         {"playStage", DirectorScript::playStage},
         {"clearStage", DirectorScript::clearStage},
         {"unitCount", DirectorScript::unitCount},
+        {"stars", starsEarned(e.store())},
+        {"star", DirectorScript::playStage >= 1 && DirectorScript::playStage <= kLastStage
+                     ? hasStar(e.store(), DirectorScript::playStage)
+                     : false},
     };
     pullshot_web_status(status.dump().c_str());
 }
@@ -133,7 +154,9 @@ int playCommand(const Args& args) {
     addScriptOptions(*app, script, "counted from the first one shown");
     cli::addCount(*app, "--frames", frames, 1, kMaxFrames, "leave after N frames")->default_str("");
     app->add_flag("--timings", timings,
-                  "print the time to the first drawn frame of the menu and, on leaving, the peak memory");
+                  "print the time to the first drawn frame of the menu and, on leaving, the peak memory and the "
+                  "longest frames since the menu was first shown (events, engine, drawing and presenting, "
+                  "without the wait for the display)");
     app->add_flag("--outcomes", outcomes, "print each shot's launch and outcome, in physics steps after its stage started");
     if (const int code = cli::parse(*app, args); code >= 0) return code;
 
@@ -187,10 +210,20 @@ int playCommand(const Args& args) {
     // A scripted run plays on, watched or not, and ends.
     hooks.pauseWhenAway = p->script.empty() && p->frames < 0;
     hooks.beforeFrame = [p, &e](std::uint64_t frame) {
+        p->frameStart = Clock::now();
         if (engine::LocalAdNetwork* ads = p->session->ads()) ads->poll();
         p->script.feed(e, frame);
     };
     hooks.afterPresent = [p, &e](std::uint64_t frame) {
+        if (p->timings && p->firstFrameShown) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - p->frameStart).count();
+            ++p->timedFrames;
+            if (ms > kFrameBudgetMs) ++p->overBudget;
+            const std::string scene = e.loadedScenes().empty() ? "" : e.loadedScenes().back();
+            p->worst.push_back({ms, frame, scene});
+            std::sort(p->worst.begin(), p->worst.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+            if (p->worst.size() > kWorstKept) p->worst.pop_back();
+        }
         if (p->timings && !p->firstFrameShown && e.isLoaded("Menu")) {
             std::printf("first frame: %.1f ms after the program started\n", millisecondsSinceStart());
             std::fflush(stdout);
@@ -204,7 +237,14 @@ int playCommand(const Args& args) {
     };
     engine::sdl::runLoop(e, session.screen(), session.view(), &session.audio(), hooks, play);
 #ifndef __EMSCRIPTEN__
-    if (timings) std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+    if (timings) {
+        std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+        std::printf("frames since the menu: %llu, over %.0f ms: %llu; longest:", static_cast<unsigned long long>(p->timedFrames),
+                    kFrameBudgetMs, static_cast<unsigned long long>(p->overBudget));
+        for (const auto& w : p->worst)
+            std::printf(" %.1f ms (frame %llu, %s)", w.ms, static_cast<unsigned long long>(w.frame), w.scene.c_str());
+        std::printf("\n");
+    }
 #endif
     return 0;
 }

@@ -38,6 +38,9 @@ void ProgressScript::update() {
     } else if (status == kClear) {
         missesInRow = 0;
         starEarned = stage >= 1 && stage <= kLastStage && !missedThisTry && !hintThisTry;
+    } else if (status == kClearPlay) {
+        // Stored with the card, not in the frame of the clear, which
+        // already stores the progress: one write to the device a frame.
         if (starEarned && !hasStar(engine().store(), stage)) engine().store().setInt(starKey(stage), 1);
     } else if (status == kStandBy) {
         starEarned = false;

@@ -28,7 +28,7 @@ public:
     inline static bool missedThisTry = false;   // a life was lost on it
     inline static bool hintThisTry = false;     // a hint played it: no star
     inline static int missesInRow = 0;          // on this stage since its last clear
-    inline static bool starEarned = false;      // the last clear earned its stage's star
+    inline static bool starEarned = false;      // the last clear earned its stage's star, stored when its card comes in
     inline static bool hintArmed = false;       // the next start of the stage plays the hint
     inline static std::string seenStatus;       // the status at the last frame
 

@@ -105,9 +105,9 @@ for _ in $(seq 100); do
 done
 [ "$("$PROBE" store "$PULLSHOT_DATA_DIR/store.txt" clearStage)" = 1 ] || fail "the store does not show stage 1 cleared"
 echo "e2e: the saved store shows stage 1 cleared"
+wait_for "$WORK/clear.png" -2.6,-1.1,2.6,-0.1 "the clear overlay" "$OUT/clear.png"
 [ "$("$PROBE" store "$PULLSHOT_DATA_DIR/store.txt" star1)" = 1 ] || fail "the store does not show stage 1's first-try star"
 echo "e2e: the saved store shows stage 1's first-try star"
-wait_for "$WORK/clear.png" -2.6,-1.1,2.6,-0.1 "the clear overlay" "$OUT/clear.png"
 wait_for "$WORK/clear.png" -0.4,-0.3,0.4,0.5 "the first-try star on the clear overlay"
 
 FIRST=$(flight 1)

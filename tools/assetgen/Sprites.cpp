@@ -299,8 +299,8 @@ void drawBurstRing(Canvas& c) {
     c.fill(ring({0, 0}, r - 0.05f, 0.018f), withAlpha(pal::white, 0.9f));
 }
 
-// The sheet that dims the board under a result overlay; stretched over
-// the view, so it is one colour.
+// The sheet that dims the board under a result overlay: the whole view, at
+// its own size so that it is drawn unscaled (one colour: a small file).
 void drawDim(Canvas& c) { c.fill(roundRect({0, 0}, c.halfW() + 0.1f, c.halfH() + 0.1f, 0.0f), withAlpha(pal::ink, 0.5f)); }
 
 // ---- Menu and overlays ----
@@ -705,7 +705,7 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"confetti_piece", 0.2f, 0.2f, drawConfettiPiece},
         {"spark", 0.32f, 0.32f, drawSpark},
         {"burst_ring", 1.0f, 1.0f, drawBurstRing},
-        {"overlay_dim", 0.4f, 0.7f, drawDim},
+        {"overlay_dim", 8.0f, 14.0f, drawDim},
         {"star_badge", 0.4f, 0.4f, drawStarBadge},
         {"star_empty", 0.4f, 0.4f, drawStarEmpty},
         {"check_badge", 0.4f, 0.4f, drawCheckBadge},

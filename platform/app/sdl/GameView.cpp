@@ -3,14 +3,29 @@
 #include "platform/ads/sdl/AdLayer.h"
 #include "platform/app/sdl/PausedNotice.h"
 #include "platform/app/sdl/SoundToggles.h"
+#include "platform/render/sdl/DecodeAhead.h"
 #include "platform/render/sdl/Particles.h"
 #include "platform/render/sdl/SceneFade.h"
 
 namespace engine::sdl {
 
+namespace {
+// The browser build has one thread: there images are read as they are needed.
+#ifdef __EMSCRIPTEN__
+constexpr bool kDecodeAhead = false;
+#else
+constexpr bool kDecodeAhead = true;
+#endif
+constexpr double kAdoptBudget = 0.0015;  // seconds of a frame spent making textures of images read ahead
+}  // namespace
+
 GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, const Manifest& manifest,
                    std::ostream& warnings, GameViewParts parts)
-    : engine_(engine), screen_(screen), background_(manifest.background), pointer_(engine) {
+    : engine_(engine),
+      screen_(screen),
+      background_(manifest.background),
+      spriteFolder_(resources.sprites()),
+      pointer_(engine) {
     sprites_ = std::make_unique<SpriteCache>(screen.renderer(), resources.sprites(), manifest.pixelsPerUnit, warnings);
     sprites_->drawnBySoftware(screen.software());
     if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
@@ -34,6 +49,13 @@ void GameView::showSettings(bool shown) {
 }
 
 void GameView::draw() {
+    // Once the first frame is up (its own images were read first), the
+    // rest are read ahead.
+    if (kDecodeAhead && ++drawn_ == 2) ahead_ = std::make_unique<DecodeAhead>(*sprites_, DecodeAhead::allSprites(spriteFolder_));
+    if (ahead_) {
+        ahead_->adopt(kAdoptBudget);
+        if (ahead_->done()) ahead_.reset();
+    }
     screen_.begin();
     const PixelRect& v = screen_.letterbox().view();
     scene_->draw(engine_, {0, 0, v.w, v.h}, background_);

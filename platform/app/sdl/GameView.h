@@ -2,6 +2,8 @@
 // One engine on one screen: its scene drawn between physics steps, the
 // front end's layers over it (the settings switches, the ads), and the
 // pointer path from SDL's mouse and touch events into the game.
+#include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -24,6 +26,7 @@ class LocalAdNetwork;
 namespace engine::sdl {
 
 class AdLayer;
+class DecodeAhead;
 class Particles;
 class SceneFade;
 class PausedNotice;
@@ -80,6 +83,9 @@ private:
     std::unique_ptr<SoundToggles> toggles_;
     std::unique_ptr<PausedNotice> paused_;
     bool pausedShown_ = false;
+    std::unique_ptr<DecodeAhead> ahead_;  // the sprites not shown yet, read in the frames' spare time
+    std::filesystem::path spriteFolder_;
+    std::uint64_t drawn_ = 0;             // frames drawn so far
     PointerInput pointer_;
 };
 

@@ -120,6 +120,13 @@ SpriteCache::Decoded decodeImage(const std::filesystem::path& folder, const std:
 
 SpriteCache::Decoded SpriteCache::decode(const std::string& id) const { return decodeImage(folder_, id, loadPpu_ / imagePpu_); }
 
+SpriteCache::Decoded SpriteCache::Reader::operator()(const std::string& id) const { return decodeImage(folder, id, scale); }
+
+void SpriteCache::adoptDecoded(const std::string& id, Decoded d, float loadPpu) {
+    if (loadPpu == loadPpu_ && !entries_.count(id)) upload(id, d);
+    else if (d.surface) SDL_FreeSurface(d.surface);
+}
+
 const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) {
     Entry e;
     e.average = d.average;

@@ -76,6 +76,21 @@ public:
     };
     void adopt(Prefetch& prefetch);
 
+    // Reads images as get() would read them now, on any thread: the folder
+    // and the resolution are fixed when it is made.
+    struct Reader {
+        std::filesystem::path folder;
+        float scale;    // of the images' own resolution
+        float loadPpu;  // the resolution it reads at
+        Decoded operator()(const std::string& id) const;
+    };
+    Reader reader() const { return {folder_, loadPpu_ / imagePpu_, loadPpu_}; }
+    bool has(const std::string& id) const { return entries_.count(id) != 0; }
+    // Takes an image a reader read at loadPpu: made into a texture while
+    // images still load at that resolution and it is not loaded yet, else
+    // freed.
+    void adoptDecoded(const std::string& id, Decoded decoded, float loadPpu);
+
 private:
     Decoded decode(const std::string& id) const;
     const Entry& upload(const std::string& id, Decoded decoded);
