@@ -3,50 +3,37 @@
 // from random shots and when its clearing releases open.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "game/Checker.h"
+#include "game/Cli.h"
 #include "game/Commands.h"
 #include "game/Fairness.h"
 #include "game/FairnessPictures.h"
 #include "game/Game.h"
-#include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace game {
 
 namespace {
 
-const char* kUsage =
-    "usage: pullshot check [STAGE...] [options]\n"
-    "  Replays each stage's reference shot headless, and a player's hand round it\n"
-    "  (the pull off by up to 0.05 units each way, the release by a frame), and\n"
-    "  checks the stages' fairness rules (all of Stage1 to Stage60 when no stage\n"
-    "  is named). Exits 1 naming each stage and rule broken.\n"
-    "  --survey           also play random shots, find each stage's most forgiving\n"
-    "                     shot and its time windows, check the rules on them and\n"
-    "                     write fairness.csv, fairness.json and the pictures\n"
-    "  --samples N        random shots per stage (default 20000)\n"
-    "  --seed N           seed of the random shots (default 1307)\n"
-    "  --rules LIST       the rules that fail the check, by comma (default: all of\n"
-    "                     reference,tolerance,timing,difficulty,straight-shot);\n"
-    "                     the others are reported only\n"
-    "  --grid             with --survey, also play the old grid of shots\n"
-    "  --directions N     launch directions of the grid (default 64)\n"
-    "  --strengths N      pull lengths of the grid (default 16)\n"
-    "  --times N          release times of the grid (default 4)\n"
-    "  --jobs N           worker processes (default: the machine's cores)\n"
-    "  --out DIR          where the survey writes its tables and pictures (default survey)\n"
-    "  --scenes DIR       folder of the scene files\n";
-
-int usageError(const std::string& msg) { return game::usageError("check", msg, kUsage); }
+// Grid and worker limits, checked before anything is allocated: a stage's
+// picture is 6 pixels a shot (65536 shots: about 2.4 million pixels), and
+// each worker is a process of its own.
+constexpr int kMaxDirections = 4096;
+constexpr int kMaxStrengths = 4096;
+constexpr int kMaxTimes = 64;
+constexpr long long kMaxGridShots = 65536;  // directions x strengths x times, per stage
+constexpr int kMaxJobs = 256;
+// Random shots a stage (each kept with its outcome for the shot map).
+constexpr int kMaxSamples = 1000000;
 
 void printFacts(const StageFacts& f) {
     std::printf("%-8s %-5s hand %2d/%d (%5.1f%%) direction %5.2f deg pull %4.2f  straight %-5s", f.stage.scene.c_str(),
@@ -70,71 +57,47 @@ int checkCommand(const Args& args) {
     bool doSurvey = false, doGrid = false;
     SurveyGrid grid;
     MeasureOptions measure;
-    measure.workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    measure.workers = std::min(defaultWorkers(), kMaxJobs);
     std::string outDir = "survey";
     SimulationOptions opt;
-    std::set<std::string> enforced(std::begin(kRules), std::end(kRules));
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        auto count = [&](auto& out, const char* what) {
-            constexpr std::size_t kMaxDigits = 6;
-            if (!optionValue(args, i, v) || !engine::parseCount(v, out, kMaxDigits))
-                return usageError(std::string(what) + " needs a whole number");
-            return 0;
-        };
-        if (a == "--survey") {
-            doSurvey = true;
-        } else if (a == "--rules") {
-            if (!optionValue(args, i, v)) return usageError("--rules needs a list of rules");
-            enforced.clear();
-            for (std::size_t at = 0; at <= v.size();) {
-                const std::size_t comma = std::min(v.find(',', at), v.size());
-                const std::string rule = v.substr(at, comma - at);
-                if (std::find(std::begin(kRules), std::end(kRules), rule) == std::end(kRules))
-                    return usageError("unknown rule \"" + rule + "\" in --rules");
-                enforced.insert(rule);
-                at = comma + 1;
-            }
-        } else if (a == "--grid") {
-            doGrid = true;
-        } else if (a == "--samples") {
-            if (int r = count(measure.randomShots, "--samples")) return r;
-        } else if (a == "--seed") {
-            if (!optionValue(args, i, v) || !engine::parseCount(v, measure.seed))
-                return usageError("--seed needs a whole number");
-        } else if (a == "--directions") {
-            if (int r = count(grid.directions, "--directions")) return r;
-        } else if (a == "--strengths") {
-            if (int r = count(grid.strengths, "--strengths")) return r;
-        } else if (a == "--times") {
-            if (int r = count(grid.times, "--times")) return r;
-        } else if (a == "--jobs") {
-            if (int r = count(measure.workers, "--jobs")) return r;
-        } else if (a == "--out") {
-            if (!optionValue(args, i, outDir)) return usageError("--out needs a folder");
-        } else if (a == "--scenes") {
-            if (!optionValue(args, i, v)) return usageError("--scenes needs a folder");
-            opt.scenesDir = v;
-        } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError("unknown option " + a);
-        } else {
-            stages.push_back(a);
-        }
-    }
+    std::vector<std::string> rules(std::begin(kRules), std::end(kRules));
+
+    auto app = cli::makeApp("pullshot check",
+                            "Replays each stage's reference shot headless, and a player's hand round it (the pull "
+                            "off by up to 0.05 units each way, the release by a frame), and checks the stages' "
+                            "fairness rules (all of Stage1 to Stage60 when no stage is named). Exits 1 naming each "
+                            "stage and rule broken.");
+    app->add_option("stages", stages, "stages to check")->type_name("STAGE...");
+    app->add_flag("--survey", doSurvey,
+                  "also play random shots, find each stage's most forgiving shot and its time windows, check the "
+                  "rules on them and write fairness.csv, fairness.json and the pictures");
+    cli::addCount(*app, "--samples", measure.randomShots, 1, kMaxSamples, "random shots per stage");
+    cli::addCount(*app, "--seed", measure.seed, std::numeric_limits<std::int64_t>::max(), "seed of the random shots");
+    app->add_option("--rules", rules, "the rules that fail the check (the others are reported only)")
+        ->delimiter(',')
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kRules), std::end(kRules))))
+        ->type_name("RULE,...")
+        ->default_str("reference,tolerance,timing,difficulty,straight-shot");
+    app->add_flag("--grid", doGrid, "with --survey, also play the grid of directions x strengths x release times");
+    cli::addCount(*app, "--directions", grid.directions, 1, kMaxDirections, "launch directions of the grid");
+    cli::addCount(*app, "--strengths", grid.strengths, 1, kMaxStrengths, "pull lengths of the grid");
+    cli::addCount(*app, "--times", grid.times, 1, kMaxTimes, "release times of the grid");
+    cli::addCount(*app, "--jobs", measure.workers, 1, kMaxJobs, "worker processes (default: the cores this process may use)");
+    app->add_option("--out", outDir, "where the survey writes its tables and pictures")->capture_default_str()->type_name("DIR");
+    app->add_option("--scenes", opt.scenesDir, "folder of the scene files")->type_name("DIR");
+    if (const int code = cli::parse(*app, args); code >= 0) return code;
+    if (static_cast<long long>(grid.size()) > kMaxGridShots)
+        return usageError("check", "the survey grid has " + std::to_string(grid.size()) + " shots a stage, at most " +
+                                       std::to_string(kMaxGridShots) + " (directions x strengths x times)",
+                          app->help().c_str());
+    const std::set<std::string> enforced(rules.begin(), rules.end());
+
     engine::SceneLibrary lib(registry(), opt.scenesDir);
     if (stages.empty())
         for (int n = 1; n <= kStageCount; ++n) stages.push_back(stageSceneName(n));
     for (const std::string& s : stages)
-        if (!stageNumber(s) || !lib.hasScene(s)) return usageError("unknown stage \"" + s + "\"");
-    if (doSurvey && doGrid && grid.size() == 0)
-        return usageError("the survey grid has no shots (directions, strengths and times must be at least 1)");
-    if (doSurvey && measure.randomShots < 1) return usageError("--samples must be at least 1");
+        if (!stageNumber(s) || !lib.hasScene(s)) return usageError("check", "unknown stage \"" + s + "\"", app->help().c_str());
     measure.survey = doSurvey;
-    measure.workers = std::max(1, measure.workers);
 
     const auto started = std::chrono::steady_clock::now();
     const bool tty = isatty(STDERR_FILENO);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <numbers>
 #include <set>
 
@@ -12,6 +12,7 @@
 
 #include "core/PlayerScript.h"
 #include "game/Game.h"
+#include "game/Png.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace game {
@@ -511,7 +512,7 @@ std::string writeFairness(const std::string& dirName, const std::vector<StageFac
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return "cannot create " + dir.string() + ": " + ec.message();
-    std::ofstream csv(dir / "fairness.csv");
+    std::ostringstream csv;
     csv << "stage,random_clear_fraction,random_shots,seed,reference_tolerance,reference_direction_window_deg,"
            "reference_pull_window,best_tolerance,best_direction_window_deg,best_pull_window,best_drag_x,best_drag_y,"
            "best_at,needs_timing,first_opening_s,longest_gap_s,straight_shot_clears\n";
@@ -553,11 +554,8 @@ std::string writeFairness(const std::string& dirName, const std::vector<StageFac
         }
         j["stages"].push_back(sj);
     }
-    if (!csv) return "cannot write " + (dir / "fairness.csv").string();
-    std::ofstream js(dir / "fairness.json");
-    js << j.dump(2) << "\n";
-    if (!js) return "cannot write " + (dir / "fairness.json").string();
-    return "";
+    if (std::string e = writeFile(dir / "fairness.csv", csv.str()); !e.empty()) return e;
+    return writeFile(dir / "fairness.json", j.dump(2) + "\n");
 }
 
 }  // namespace game
