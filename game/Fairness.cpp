@@ -80,8 +80,11 @@ int clearedOf(const std::uint8_t* r, std::size_t n) {
 }
 
 void walk(const std::vector<engine::ObjectDesc>& objects, engine::Vec2 offset, StageLayout& l) {
+    // Captions that teach a way round: a bank, a bear on the way, a cat drawn
+    // off. The penguin's says what a hit does, and its stage's straight shot
+    // is that hit.
     static const std::set<std::string> kMoveCaptions = {"TextPanel1Script", "TextPanel2Script", "TextBearScript",
-                                                        "TextCatScript", "TextPenguinScript"};
+                                                        "TextCatScript"};
     for (const engine::ObjectDesc& o : objects) {
         const engine::Vec2 at = offset + o.position.xy();
         if (o.tag == "Player") l.player = at;
@@ -160,8 +163,8 @@ double RandomSample::fraction() const {
     return shots.empty() ? 0.0 : static_cast<double>(clearedOf(cleared.data(), cleared.size())) / shots.size();
 }
 
-std::vector<Shot> randomShots(std::uint64_t seed, int n, int count) {
-    Stream s{seed ^ (static_cast<std::uint64_t>(n) * 0xD1B54A32D192ED03ull)};
+std::vector<Shot> randomShots(std::uint64_t seed, int count) {
+    Stream s{seed};
     std::vector<Shot> out;
     out.reserve(static_cast<std::size_t>(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
@@ -319,7 +322,7 @@ std::string measureStages(const std::vector<StageRef>& stages, const MeasureOpti
         if (!out[i].error.empty()) continue;
         RandomSample s;
         s.seed = m.seed;
-        s.shots = randomShots(m.seed, out[i].stage.number, m.randomShots);
+        s.shots = randomShots(m.seed, m.randomShots);
         first[i] = shots.size();
         for (std::size_t b = 0; b < s.shots.size(); b += kBatch) {
             const std::size_t e = std::min(s.shots.size(), b + kBatch);

@@ -92,9 +92,11 @@ struct RandomSample {
     std::vector<std::uint8_t> cleared;
     double fraction() const;
 };
-// The stage's random shots: uniform over direction, pull length up to the
-// cap and release time. The stream depends only on the seed and the stage.
-std::vector<Shot> randomShots(std::uint64_t seed, int stageNumber, int count);
+// The random shots: uniform over direction, pull length up to the cap and
+// release time. Every stage gets the same shots of a seed: stages are set
+// against each other on the same shots, and a stage measures the same
+// wherever it stands in the order.
+std::vector<Shot> randomShots(std::uint64_t seed, int count);
 
 // Everything measured of one stage. The check fills the first part; the
 // survey the rest.

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "core/PlayerScript.h"
+#include "game/Checker.h"
 #include "game/Fairness.h"
+#include "game/Game.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ constexpr int kTestSamples = 1500;  // random shots a fixture: enough to tell th
 const std::map<std::string, game::StageFacts>& measured() {
     static const std::map<std::string, game::StageFacts> facts = [] {
         std::vector<game::StageRef> stages;
-        for (const char* s : {"FxFairOpen", "FxFairGraze", "FxFairCaption", "FxFairNeedle", "FxFairGate"})
+        for (const char* s : {"FxFairOpen", "FxFairMiss", "FxFairGraze", "FxFairCaption", "FxFairNeedle", "FxFairGate"})
             stages.push_back({s, 1});
         game::SimulationOptions opt;
         opt.extraScenesDirs = {PULLSHOT_TEST_FIXTURES "/scenes"};
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, FairnessRule,
     ::testing::Values(
         RuleCase{"AnOpenStageKeepsEveryRule", {{"FxFairOpen", 1}}, nullptr, "", ""},
+        RuleCase{"AReferenceShotThatMisses", {{"FxFairMiss", 3}}, "FxFairMiss", "reference", "does not clear"},
         RuleCase{"AReferenceShotThatGrazesTheGoalIsNotAHandsShot",
                  {{"FxFairGraze", 5}},
                  "FxFairGraze",
@@ -114,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "straight-shot",
                  "at most one in 3 stages in a row"},
         RuleCase{"StraightShotsThreeStagesApart", {{"FxFairOpen", 11}, {"FxFairGraze", 14}}, nullptr, "straight-shot", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return testing_support::caseName(info.param.name); });
 
 TEST(FairnessMeasure, TheFixturesMeasureAsBuilt) {
     const auto& m = measured();
@@ -156,19 +160,43 @@ TEST(FairnessMeasure, HandShotsFillTheBoxEvenlyWithoutRepeats) {
     EXPECT_NEAR(early, game::kHandShots / 2, 6);
 }
 
-TEST(FairnessMeasure, RandomShotsDependOnlyOnTheSeedAndTheStage) {
-    const auto a = game::randomShots(game::kRandomSeed, 7, 100), b = game::randomShots(game::kRandomSeed, 7, 100);
-    const auto c = game::randomShots(game::kRandomSeed, 8, 100), d = game::randomShots(game::kRandomSeed + 1, 7, 100);
-    ASSERT_EQ(a.size(), 100u);
+TEST(FairnessMeasure, RandomShotsDependOnlyOnTheSeedAndSpanTheShotSpace) {
+    const auto a = game::randomShots(game::kRandomSeed, 4000), b = game::randomShots(game::kRandomSeed, 4000);
+    const auto d = game::randomShots(game::kRandomSeed + 1, 4000);
+    ASSERT_EQ(a.size(), 4000u);
     EXPECT_EQ(a[42].drag.x, b[42].drag.x);
-    EXPECT_NE(a[42].drag.x, c[42].drag.x);
+    EXPECT_EQ(a[42].releaseAt, b[42].releaseAt);
     EXPECT_NE(a[42].drag.x, d[42].drag.x);
+    int left = 0, late = 0, long_ = 0;
     for (const auto& s : a) {
         EXPECT_GE(s.releaseAt, game::kRandomFirstRelease);
         EXPECT_LE(s.releaseAt, game::kRandomLastRelease);
         EXPECT_LE(s.drag.length(), game::kLaunchCap + 1e-4f);
         EXPECT_GE(s.drag.length(), game::kMinPull - 1e-4f);
+        left += s.drag.x > 0;  // the finger pulls right: the player flies left
+        late += s.releaseAt > (game::kRandomFirstRelease + game::kRandomLastRelease) / 2;
+        long_ += s.drag.length() > (game::kMinPull + game::kLaunchCap) / 2;
     }
+    // Uniform: each half of each axis holds about half the shots (4 sigma is 126).
+    EXPECT_NEAR(left, 2000, 126);
+    EXPECT_NEAR(late, 2000, 126);
+    EXPECT_NEAR(long_, 2000, 126);
+}
+
+// What CI holds the game's own stages to (the survey's rules, from random
+// shots, take minutes and run in check --survey): every reference shot
+// clears and survives a hand as its band needs, and straight shots at the
+// goal clear few stages after the first ten.
+TEST(StageFairness, EveryStageKeepsTheChecksRules) {
+    std::vector<game::StageRef> stages;
+    for (int n = 1; n <= game::kStageCount; ++n) stages.push_back(game::stageRef(game::stageSceneName(n)));
+    game::MeasureOptions m;
+    m.workers = game::defaultWorkers();
+    std::vector<game::StageFacts> facts;
+    ASSERT_EQ(game::measureStages(stages, m, game::SimulationOptions{}, facts), "");
+    for (const game::StageFacts& f : facts) EXPECT_EQ(f.error, "") << f.stage.scene;
+    for (const game::RuleBreak& b : game::fairnessBreaks(facts))
+        ADD_FAILURE() << b.stage << " breaks the " << b.rule << " rule: " << b.what;
 }
 
 }  // namespace
