@@ -46,6 +46,20 @@ SDL_Color averageColour(SDL_Surface* s) {
     if (weight <= 0.0) return {255, 255, 255, 255};
     return {static_cast<Uint8>(r / weight), static_cast<Uint8>(g / weight), static_cast<Uint8>(b / weight), 255};
 }
+bool allOpaque(SDL_Surface* s) {
+    bool opaque = true;
+    SDL_LockSurface(s);
+    for (int y = 0; opaque && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque && s->format->Amask != 0;
+}
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path folder, float imagePixelsPerUnit,
@@ -112,6 +126,7 @@ SpriteCache::Decoded decodeImage(const std::filesystem::path& folder, const std:
     }
     if (!out) return d;
     d.average = averageColour(out);
+    d.opaque = allOpaque(out);
     d.surface = out;
     return d;
 }
@@ -130,6 +145,7 @@ void SpriteCache::adoptDecoded(const std::string& id, Decoded d, float loadPpu) 
 const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) {
     Entry e;
     e.average = d.average;
+    e.opaque = d.opaque;
     if (d.surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
         if (!e.texture) d.error = std::string("cannot make a texture (") + SDL_GetError() + ")";

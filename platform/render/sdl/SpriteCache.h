@@ -21,6 +21,9 @@ public:
         SDL_Texture* texture = nullptr;
         SDL_Color average{255, 255, 255, 255};  // of the opaque pixels: tints the trail behind it
         bool placeholder = false;
+        // Every pixel fully opaque: drawn untinted, it is copied without
+        // blending (SDL's software blend is its slow path).
+        bool opaque = false;
     };
 
     // imagePixelsPerUnit: the resolution the images were made at.
@@ -35,6 +38,11 @@ public:
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     const Entry& get(const std::string& id);
+    // The entry if the image is loaded, else null (nothing is read).
+    const Entry* find(const std::string& id) const {
+        const auto it = entries_.find(id);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
     std::size_t loaded() const { return entries_.size(); }
     // Loads the images of these ids that are not loaded yet, reading them
     // on several threads: a screen full of new sprites (the menu's first
@@ -51,6 +59,7 @@ public:
     struct Decoded {
         SDL_Surface* surface = nullptr;  // in the textures' format, at the loaded resolution
         SDL_Color average{255, 255, 255, 255};
+        bool opaque = false;
         std::string error;
     };
 
