@@ -189,6 +189,7 @@ std::vector<std::thread> startLoaders(const std::filesystem::path& folder, float
         {std::max(1u, std::thread::hardware_concurrency()), kMaxLoaders, static_cast<unsigned>(ids.size())});
     std::vector<std::thread> loaders;
     if (ids.empty()) return loaders;
+    SpriteCache::holdPixelFormats();
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     for (unsigned t = 0; t < threads; ++t)
         loaders.emplace_back([&folder, k, &ids, &decoded, next] {
@@ -207,6 +208,16 @@ void SpriteCache::preload(const std::vector<std::string>& ids) {
     std::vector<Decoded> decoded;
     for (std::thread& t : startLoaders(folder_, loadPpu_ / imagePpu_, missing, decoded)) t.join();
     for (std::size_t i = 0; i < missing.size(); ++i) upload(missing[i], decoded[i]);
+}
+
+void SpriteCache::holdPixelFormats() {
+    // The formats the readers make surfaces in: the textures', the
+    // shrinker's, and what PNGs load as. Held for the program's life.
+    static const bool held = [] {
+        for (const Uint32 f : {kTextureFormat, Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_RGB24}}) SDL_AllocFormat(f);
+        return true;
+    }();
+    (void)held;
 }
 
 float SpriteCache::loadResolution(float imagePpu, float drawnPpu, bool software) {

@@ -94,6 +94,10 @@ public:
         Decoded operator()(const std::string& id) const;
     };
     Reader reader() const { return {folder_, loadPpu_ / imagePpu_, loadPpu_}; }
+    // SDL makes each pixel format once and shares it between surfaces. Made
+    // here, before any reading thread starts, the threads only ever see
+    // finished formats, and none is freed under them. Call before starting one.
+    static void holdPixelFormats();
     bool has(const std::string& id) const { return entries_.count(id) != 0; }
     // Takes an image a reader read at loadPpu: made into a texture while
     // images still load at that resolution and it is not loaded yet, else
