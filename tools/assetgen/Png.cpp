@@ -78,7 +78,7 @@ std::vector<std::uint8_t> filtered(int w, int h, const std::vector<std::uint8_t>
 
 }  // namespace
 
-bool writePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+std::vector<std::uint8_t> encodePng(int w, int h, const std::vector<std::uint8_t>& rgba) {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> ihdr;
     put32(ihdr, static_cast<std::uint32_t>(w));
@@ -90,11 +90,16 @@ bool writePng(const std::string& path, int w, int h, const std::vector<std::uint
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> z(size);
     if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
-        return false;
+        return {};
     z.resize(size);
     chunk(png, "IDAT", z);
     chunk(png, "IEND", {});
+    return png;
+}
 
+bool writePng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    const std::vector<std::uint8_t> png = encodePng(w, h, rgba);
+    if (png.empty()) return false;
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(f);

@@ -3,6 +3,7 @@
 //   and manifest.json, which names each file.
 // Usage: pullshot_assetgen --out DIR --japanese-font FILE [--japanese-index N]
 //                          --latin-font FILE [--latin-index N] [--music wav|ogg]
+//        pullshot_assetgen --icons DIR   (the web page's icons only, see Icons.h)
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Icons.h"
 #include "Labels.h"
 #include "Ogg.h"
 #include "Png.h"
@@ -33,7 +35,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pullshot_assetgen --out DIR --japanese-font FILE [--japanese-index N] --latin-font FILE "
-    "[--latin-index N] [--music wav|ogg]\n";
+    "[--latin-index N] [--music wav|ogg]\n"
+    "       pullshot_assetgen --icons DIR\n";
 
 // The colour the front end is meant to clear to around the stage floor.
 constexpr const char* kBackground = "#3B3355";
@@ -60,6 +63,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         opt[a.substr(2)] = argv[++i];
+    }
+    if (opt.count("icons")) {
+        if (opt.size() != 1) {
+            std::cerr << "pullshot_assetgen: --icons takes no other option\n" << kUsage;
+            return 2;
+        }
+        if (const std::string error = writeIcons(opt["icons"]); !error.empty()) {
+            std::cerr << "pullshot_assetgen: " << error << "\n";
+            return 1;
+        }
+        return 0;
     }
     static const std::set<std::string> known = {"out", "japanese-font", "japanese-index", "latin-font", "latin-index",
                                                 "music"};
