@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the benchmarks: the heap allocation count (operator new is
-// replaced in step_bench.cpp), the stages worth measuring, and a headless
-// game booted and led into a stage.
+// Shared by the benchmarks: the heap call counts (malloc and free are
+// replaced in HeapCount.cpp), the stages worth measuring, a headless game
+// booted and led into a stage, and the frames of a shot worth timing.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
+#include "platform/engine/GameObject.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -24,8 +25,10 @@
 
 namespace bench {
 
-// Calls of operator new so far in this process.
+// Blocks allocated (malloc, calloc, realloc, the aligned ones) and freed
+// so far in this process.
 std::uint64_t allocations();
+std::uint64_t frees();
 
 inline double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -72,6 +75,34 @@ inline bool enterScene(engine::Engine& e, const std::string& name) {
     game::DirectorScript::playStage = game::stageNumber(name).value_or(0);
     return e.loadSceneNow(name, engine::LoadMode::Replace);
 }
+
+// A stage's reference shot, as its scene file gives it.
+inline game::Shot referenceShot(engine::Engine& e, const std::string& stage) {
+    const engine::SceneDesc& desc = e.scenes().scene(stage);
+    if (!desc.shot) return {};
+    return {desc.shot->drag, desc.shot->releaseAt};
+}
+
+// Sorts a shot's frames, after the fact: a frame counts as a step of the
+// stage in flight when it ran exactly one physics step, loaded no scene
+// (loads are the load benchmarks'), and came at or after the launch.
+class FlightFrames {
+public:
+    void before(const engine::Engine& e) {
+        scenes_ = e.loadedScenes().size();
+        steps_ = e.stepCount();
+    }
+    // Whether the frame just run counts.
+    bool after(const engine::Engine& e) {
+        if (game::DirectorScript::stageStatus == game::kPlay) flying_ = true;
+        return flying_ && e.stepCount() == steps_ + 1 && e.loadedScenes().size() == scenes_;
+    }
+
+private:
+    bool flying_ = false;
+    std::size_t scenes_ = 0;
+    std::uint64_t steps_ = 0;
+};
 
 struct StageInfo {
     std::string name;

@@ -1,120 +1,127 @@
-// CPU time of one frame on the busiest stage (the one with the most
-// objects), with its reference shot played over and over: the engine's
-// frame of 1/60 s alone, and with drawing at 720x1280 by SDL's software
-// renderer. One core: the engine and the software renderer run on the
-// calling thread only.
+// The cost of a frame as the player sees it: every frame of every stage's
+// reference shot, from the stage's start through the clear or the miss
+// (confetti, the result overlay) to a second after the overlay is up, and
+// five seconds of the menu. A frame is the engine's frame of 1/60 s and,
+// drawn, the picture at 720x1280 by SDL's software renderer (the banner
+// and the front end's layers included) and its present. One core: the
+// engine and the software renderer run on the calling thread only.
+//
+// Each shot is played once to read its images (a first sight of a sprite
+// loads it; loading is the load benchmarks'), then three times timed, frame
+// by frame in the calling thread's CPU time; a frame's cost is its
+// cheapest of the three (the plays are the same to the bit), which keeps
+// other programs' noise out of the worst frame.
+//
+// Counters (milliseconds): median, p99 and worst over all frames; the
+// label names the worst frame's scene and number.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "core/DirectorScript.h"
-#include "game/Game.h"
-#include "game/Simulation.h"
-#include "platform/engine/Engine.h"
-#include "platform/scene/SceneLibrary.h"
+#include "bench/BenchSupport.h"
 
 #if PULLSHOT_HAVE_FRONTEND
-#include "platform/sdl/ScriptedPointer.h"
-#include "platform/sdl/Session.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/app/sdl/Session.h"
 #endif
 
 namespace {
 
-constexpr float kFrameRate = 60.0f;   // frames per second
-constexpr int kMaxShotFrames = 600;   // a shot that decides nothing is played again after this
+constexpr float kFrameRate = 60.0f;  // frames per second
+constexpr int kFramesAfter = 60;     // frames played on once the overlay is up
+constexpr int kMenuFrames = 300;     // frames of the menu
+constexpr int kTimedPlays = 3;
 
-// The stage with the most objects once loaded, with its reference shot.
-struct Busiest {
-    int stage = 1;
-    std::size_t objects = 0;
-};
-
-const Busiest& busiest() {
-    static const Busiest b = [] {
-        Busiest best;
-        for (int n = 1; n <= game::kStageCount; ++n) {
-            game::resetStatics();
-            engine::Engine e(game::registry());
-            if (!game::boot(e) || !game::enterStage(e, n)) continue;
-            if (!e.scenes().scene(game::stageSceneName(n)).shot) continue;
-            if (e.objects().size() > best.objects) best = {n, e.objects().size()};
-        }
-        std::cerr << "busiest stage: Stage" << best.stage << " (" << best.objects << " objects)\n";
-        return best;
-    }();
-    return b;
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// Plays the stage's reference shot frame by frame, from the stage's start
-// again when it is over.
-class ShotLoop {
-public:
-    explicit ShotLoop(engine::Engine& e) : e_(e) {}
-
-    int shots() const { return shots_; }
-
-    void frame(benchmark::State& state) {
-        if (frame_ < 0 || frame_ >= kMaxShotFrames || game::DirectorScript::stageStatus == game::kClearPlay ||
-            game::DirectorScript::stageStatus == game::kMissPlay) {
-            state.PauseTiming();
-            restart();
-            state.ResumeTiming();
-        }
-        const float t = static_cast<float>(frame_) / kFrameRate;
-        const float pressAt = std::max(0.0f, shot_.releaseAt - game::kDragDuration);
-        if (!pressed_ && t >= pressAt) {
-            e_.pointerPress(player_);
-            pressed_ = true;
-        }
-        if (pressed_ && !released_ && t >= shot_.releaseAt) {
-            e_.pointerMove(player_ + shot_.drag);
-            e_.pointerRelease(player_ + shot_.drag);
-            released_ = true;
-        } else if (pressed_ && !released_) {
-            const float share = (t - pressAt) / std::max(1e-3f, shot_.releaseAt - pressAt);
-            e_.pointerMove(player_ + shot_.drag * share);
-        }
-        e_.frame(1.0f / kFrameRate);
-        ++frame_;
-    }
-
-private:
-    void restart() {
-        const int n = busiest().stage;
-        game::enterStage(e_, n);
-        const auto& desc = e_.scenes().scene(game::stageSceneName(n));
-        shot_ = desc.shot.value_or(engine::ShotDesc{});
-        const engine::GameObject* p = e_.findWithTag("Player");
-        player_ = p ? p->position().xy() : engine::Vec2{};
-        frame_ = 0;
-        pressed_ = released_ = false;
-        ++shots_;
-    }
-
-    engine::Engine& e_;
-    engine::ShotDesc shot_;
-    engine::Vec2 player_;
-    int frame_ = -1;
-    int shots_ = 0;
-    bool pressed_ = false, released_ = false;
+// The frames of one scene's play: its name and each frame's cost.
+struct Play {
+    std::string scene;
+    std::vector<double> cost;
 };
 
-// Shows that the frames are real ones: physics steps per frame (0.83 at
-// 60 frames a second) and how many times the shot was played.
-void report(benchmark::State& state, std::uint64_t steps, int shots) {
-    state.counters["steps/frame"] = static_cast<double>(steps) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-    state.counters["shots"] = shots;
+// Plays a scene (a stage with its reference shot, or the menu) from its
+// start, calling frame(engine) for every frame, which runs and times it.
+template <class Frame>
+bool playScene(engine::Engine& e, const std::string& scene, Frame&& frame) {
+    if (!bench::enterScene(e, scene)) return false;
+    if (scene == "Menu") {
+        for (int i = 0; i < kMenuFrames; ++i) frame(e);
+        return true;
+    }
+    game::SimulationOptions opt;
+    opt.frameRate = kFrameRate;
+    opt.runFrame = [&](engine::Engine& eng, float) { frame(eng); };
+    game::playShot(e, bench::referenceShot(e, scene), opt);
+    for (int i = 0; i < kFramesAfter; ++i) frame(e);
+    return true;
+}
+
+std::vector<std::string> scenesPlayed() {
+    std::vector<std::string> out;
+    for (int n = 1; n <= game::kStageCount; ++n) out.push_back(game::stageSceneName(n));
+    out.push_back("Menu");
+    return out;
+}
+
+// Runs each scene's plays; run(engine) is one frame.
+template <class Run>
+void measure(benchmark::State& state, engine::Engine& e, Run&& run) {
+    std::vector<Play> plays;
+    for (const std::string& scene : scenesPlayed()) {
+        Play best{scene, {}};
+        for (int k = 0; k <= kTimedPlays; ++k) {
+            std::vector<double> cost;
+            const bool ok = playScene(e, scene, [&](engine::Engine& eng) {
+                const double t0 = threadSeconds();
+                run(eng);
+                cost.push_back(threadSeconds() - t0);
+            });
+            if (!ok) {
+                state.SkipWithError(("cannot load " + scene).c_str());
+                return;
+            }
+            if (k == 0) continue;  // the images are read
+            if (best.cost.empty()) best.cost = cost;
+            for (std::size_t i = 0; i < best.cost.size() && i < cost.size(); ++i)
+                best.cost[i] = std::min(best.cost[i], cost[i]);
+        }
+        plays.push_back(std::move(best));
+    }
+    std::vector<double> all;
+    std::string worstAt;
+    double worst = -1.0;
+    for (const Play& p : plays)
+        for (std::size_t i = 0; i < p.cost.size(); ++i) {
+            all.push_back(p.cost[i]);
+            if (p.cost[i] > worst) {
+                worst = p.cost[i];
+                worstAt = p.scene + " frame " + std::to_string(i);
+            }
+        }
+    if (all.empty()) return;
+    std::sort(all.begin(), all.end());
+    auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * static_cast<double>(all.size())))]; };
+    state.counters["median_ms"] = at(0.5) * 1e3;
+    state.counters["p99_ms"] = at(0.99) * 1e3;
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.SetLabel("worst: " + worstAt);
 }
 
 #if PULLSHOT_HAVE_FRONTEND
-void BM_Frame(benchmark::State& state) {
+void BM_FrameShots(benchmark::State& state) {
     const bool draw = state.range(0) != 0;
-    busiest();
     game::resetStatics();
     engine::sdl::SessionOptions opt;
     opt.offscreen = true;
@@ -129,33 +136,34 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError(err.c_str());
         return;
     }
-    ShotLoop loop(session->engine());
-    const std::uint64_t steps = session->engine().stepCount();
-    for (auto _ : state) {
-        loop.frame(state);
-        if (draw) session->view().draw();
-    }
-    report(state, session->engine().stepCount() - steps, loop.shots());
-    state.SetLabel("Stage" + std::to_string(busiest().stage) + (draw ? ", software drawing 720x1280" : ", no drawing"));
+    engine::sdl::Session& s = *session;
+    auto run = [&](engine::Engine& e) {
+        if (engine::LocalAdNetwork* ads = s.ads()) ads->poll();
+        e.frame(1.0f / kFrameRate);
+        if (draw) {
+            s.view().draw();
+            s.screen().present();
+        }
+    };
+    // The banner is up before anything is timed.
+    const double until = bench::nowSeconds() + 5.0;
+    while (s.ads() && !s.ads()->bannerShown() && bench::nowSeconds() < until) run(s.engine());
+    for (auto _ : state) measure(state, s.engine(), run);
+    game::resetStatics();
 }
-BENCHMARK(BM_Frame)->ArgName("drawing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameShots)->ArgName("drawing")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 // The engine alone, with no front end at all.
-void BM_FrameHeadless(benchmark::State& state) {
-    busiest();
-    game::resetStatics();
-    engine::Engine e(game::registry());
-    if (!game::boot(e)) {
+void BM_FrameShotsHeadless(benchmark::State& state) {
+    auto e = bench::bootedEngine();
+    if (!e) {
         state.SkipWithError("the first scene did not load");
         return;
     }
-    ShotLoop loop(e);
-    const std::uint64_t steps = e.stepCount();
-    for (auto _ : state) loop.frame(state);
-    report(state, e.stepCount() - steps, loop.shots());
-    state.SetLabel("Stage" + std::to_string(busiest().stage));
+    for (auto _ : state) measure(state, *e, [](engine::Engine& eng) { eng.frame(1.0f / kFrameRate); });
+    game::resetStatics();
 }
-BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameShotsHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/DirectorScript.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/audio/AudioSource.h"
@@ -33,7 +34,9 @@ void DirectorScript::start() {
     auto& store = engine().store();
     clearStage = store.getInt(kClearStageKey);
     // A new player starts with the initial lives, not with none.
-    unitCount = store.hasKey(kUnitCountKey) ? store.getInt(kUnitCountKey) : kStartingLives;
+    unitCount = store.hasKey(kUnitCountKey)
+                    ? std::clamp(store.getInt(kUnitCountKey), kFewestStoredLives, kMostStoredLives)
+                    : kStartingLives;
 }
 
 void DirectorScript::music() {

@@ -27,6 +27,10 @@ inline constexpr const char* kClearStageKey = "clearStage";
 inline constexpr const char* kUnitCountKey = "unitCount";
 
 inline constexpr int kStartingLives = 3;       // lives of a new player
+// Stored lives are kept within these (a hand-edited file may say anything;
+// a miss must never wrap the count around).
+inline constexpr int kFewestStoredLives = -1'000'000;
+inline constexpr int kMostStoredLives = 1'000'000;
 inline constexpr float kOverlayDelay = 0.5f;   // seconds from clear/miss to its overlay
 inline constexpr int kClickSource = 5;         // director's audio source of the button click
 

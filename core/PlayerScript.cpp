@@ -19,6 +19,9 @@ void PlayerScript::start() {
     D::stageStatus = kStandBy;
     audioSources = gameObject().getComponents<engine::AudioSource>();
     playerOnStage = true;
+    // A new player stands on the stage: the fall of the last one (a stage
+    // left mid-fall) is not its own.
+    playerOutTime = 0.0f;
     // The last stage's shot is over: a player at rest is published as such
     // from the start, so the aim indicator of a retried stage stays.
     playerVelocity = 0.0f;

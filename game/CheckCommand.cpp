@@ -2,35 +2,30 @@
 // --survey, maps each stage's shot space and how hard it is.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "game/Checker.h"
+#include "game/Cli.h"
 #include "game/Commands.h"
 #include "game/Game.h"
-#include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace game {
 
 namespace {
 
-const char* kUsage =
-    "usage: pullshot check [STAGE...] [options]\n"
-    "  Replays each stage's reference shot headless and reports whether it clears\n"
-    "  (all of Stage1 to Stage60 when no stage is named).\n"
-    "  --survey           also simulate a grid of shots and report how many clear\n"
-    "  --directions N     launch directions of the grid (default 64)\n"
-    "  --strengths N      pull lengths of the grid (default 16)\n"
-    "  --times N          release times of the grid (default 4)\n"
-    "  --jobs N           worker processes (default: the machine's cores)\n"
-    "  --out DIR          where the survey writes its table and pictures (default survey)\n"
-    "  --scenes DIR       folder of the scene files\n";
-
-int usageError(const std::string& msg) { return game::usageError("check", msg, kUsage); }
+// Grid and worker limits, checked before anything is allocated: a stage's
+// picture is 6 pixels a shot (65536 shots: about 2.4 million pixels), and
+// each worker is a process of its own.
+constexpr int kMaxDirections = 4096;
+constexpr int kMaxStrengths = 4096;
+constexpr int kMaxTimes = 64;
+constexpr long long kMaxGridShots = 65536;  // directions x strengths x times, per stage
+constexpr int kMaxJobs = 256;
 
 }  // namespace
 
@@ -38,48 +33,32 @@ int checkCommand(const Args& args) {
     std::vector<std::string> stages;
     bool doSurvey = false;
     SurveyGrid grid;
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int jobs = std::min(defaultWorkers(), kMaxJobs);
     std::string outDir = "survey";
     SimulationOptions opt;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        auto count = [&](int& out, const char* what) {
-            constexpr std::size_t kMaxDigits = 6;
-            if (!optionValue(args, i, v) || !engine::parseCount(v, out, kMaxDigits))
-                return usageError(std::string(what) + " needs a whole number");
-            return 0;
-        };
-        if (a == "--survey") {
-            doSurvey = true;
-        } else if (a == "--directions") {
-            if (int r = count(grid.directions, "--directions")) return r;
-        } else if (a == "--strengths") {
-            if (int r = count(grid.strengths, "--strengths")) return r;
-        } else if (a == "--times") {
-            if (int r = count(grid.times, "--times")) return r;
-        } else if (a == "--jobs") {
-            if (int r = count(jobs, "--jobs")) return r;
-        } else if (a == "--out") {
-            if (!optionValue(args, i, outDir)) return usageError("--out needs a folder");
-        } else if (a == "--scenes") {
-            if (!optionValue(args, i, v)) return usageError("--scenes needs a folder");
-            opt.scenesDir = v;
-        } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            return usageError("unknown option " + a);
-        } else {
-            stages.push_back(a);
-        }
-    }
+
+    auto app = cli::makeApp("pullshot check",
+                            "Replays each stage's reference shot headless and reports whether it clears (all of "
+                            "Stage1 to Stage60 when no stage is named).");
+    app->add_option("stages", stages, "stages to check")->type_name("STAGE...");
+    app->add_flag("--survey", doSurvey, "also simulate a grid of shots and report how many clear");
+    cli::addCount(*app, "--directions", grid.directions, 1, kMaxDirections, "launch directions of the grid");
+    cli::addCount(*app, "--strengths", grid.strengths, 1, kMaxStrengths, "pull lengths of the grid");
+    cli::addCount(*app, "--times", grid.times, 1, kMaxTimes, "release times of the grid");
+    cli::addCount(*app, "--jobs", jobs, 1, kMaxJobs, "worker processes (default: the cores this process may use)");
+    app->add_option("--out", outDir, "where the survey writes its table and pictures")->capture_default_str()->type_name("DIR");
+    app->add_option("--scenes", opt.scenesDir, "folder of the scene files")->type_name("DIR");
+    if (const int code = cli::parse(*app, args); code >= 0) return code;
+    if (static_cast<long long>(grid.size()) > kMaxGridShots)
+        return usageError("check", "the survey grid has " + std::to_string(grid.size()) + " shots a stage, at most " +
+                                       std::to_string(kMaxGridShots) + " (directions x strengths x times)",
+                          app->help().c_str());
+
     engine::SceneLibrary lib(registry(), opt.scenesDir);
     if (stages.empty())
         for (int n = 1; n <= kStageCount; ++n) stages.push_back(stageSceneName(n));
     for (const std::string& s : stages)
-        if (!stageNumber(s) || !lib.hasScene(s)) return usageError("unknown stage \"" + s + "\"");
-    if (doSurvey && grid.size() == 0) return usageError("the survey grid has no shots (directions, strengths and times must be at least 1)");
+        if (!stageNumber(s) || !lib.hasScene(s)) return usageError("check", "unknown stage \"" + s + "\"", app->help().c_str());
 
     int failures = 0;
     for (const std::string& s : stages) {

@@ -1,5 +1,6 @@
 #include "game/Checker.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +129,13 @@ void worker(const std::vector<std::string>& stages, const SurveyGrid& g, const S
 
 }  // namespace
 
+int defaultWorkers() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 std::string survey(const std::vector<std::string>& stages, const SurveyGrid& g, int workers,
                    const SimulationOptions& opt, std::vector<StageSurvey>& out,
                    const std::function<void(std::size_t, std::size_t)>& progress) {
@@ -238,7 +246,7 @@ std::string writeSurvey(const std::string& dirName, const std::vector<StageSurve
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return "cannot create " + dir.string() + ": " + ec.message();
-    std::ofstream csv(dir / "survey.csv");
+    std::ostringstream csv;
     csv << "stage,clear_fraction,easiest_drag_x,easiest_drag_y,easiest_at,hardest_drag_x,hardest_drag_y,hardest_at\n";
     nlohmann::json j = {{"grid",
                          {{"directions", g.directions},
@@ -255,8 +263,8 @@ std::string writeSurvey(const std::string& dirName, const std::vector<StageSurve
             {{"stage", s.stage}, {"clearFraction", s.fraction}, {"easiest", shotJson(s.easiest)}, {"hardest", shotJson(s.hardest)}});
         if (std::string e = writePng(dir / (s.stage + ".png"), stageImage(s, g)); !e.empty()) return e;
     }
-    if (!csv) return "cannot write " + (dir / "survey.csv").string();
-    std::ofstream(dir / "survey.json") << j.dump(2) << "\n";
+    if (std::string e = writeFile(dir / "survey.csv", csv.str()); !e.empty()) return e;
+    if (std::string e = writeFile(dir / "survey.json", j.dump(2) + "\n"); !e.empty()) return e;
     return writePng(dir / "clear_fraction.png", fractionChart(surveys));
 }
 

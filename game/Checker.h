@@ -49,6 +49,10 @@ struct StageSurvey {
     std::optional<Shot> hardest;  // the clearing shot with the fewest
 };
 
+// The survey's default worker count: the processors this process may run
+// on (its CPU affinity, as taskset or a container's CPU set leaves it).
+int defaultWorkers();
+
 // Surveys the stages over the grid with `workers` processes (each its own
 // engine, as the game state is process-wide). progress(done, total) is
 // called now and then. Returns "" or what went wrong.

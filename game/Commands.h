@@ -16,14 +16,6 @@ inline int usageError(const char* command, const std::string& msg, const char* u
     return 2;
 }
 
-// The value of the option at args[i]: the next argument, with i moved onto
-// it; false when the option is the last argument.
-inline bool optionValue(const Args& args, std::size_t& i, std::string& out) {
-    if (i + 1 >= args.size()) return false;
-    out = args[++i];
-    return true;
-}
-
 int simulateCommand(const Args& args);  // one shot, headless
 int checkCommand(const Args& args);     // the stage checker
 int playCommand(const Args& args);      // the game in a window

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/Commands.h"
 
@@ -16,12 +18,15 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
+#include "menu/PauseOverlay.h"
 #include "menu/OverlayButtons.h"
+#include "menu/Progress.h"
+#include "menu/StageButtons.h"
 #include "platform/ads/LocalAdNetwork.h"
-#include "platform/math/Parse.h"
-#include "platform/sdl/FrameLoop.h"
-#include "platform/sdl/ScriptedPointer.h"
-#include "platform/sdl/Session.h"
+#include "game/ScriptOptions.h"
+#include "platform/app/sdl/FrameLoop.h"
+#include "platform/input/sdl/ScriptedPointer.h"
+#include "platform/app/sdl/Session.h"
 #endif
 
 #ifdef __EMSCRIPTEN__
@@ -42,25 +47,9 @@ using Clock = std::chrono::steady_clock;
 #ifdef __GLIBC__
 constexpr int kMmapThreshold = 64 * 1024;  // bytes: larger blocks are mapped on their own
 #endif
+constexpr long long kMaxFrames = 100'000'000;  // frames before leaving: over two weeks at 60 a second
 // As early as this program can see: before main, after the loader.
 const Clock::time_point kProgramStart = Clock::now();
-
-const char* kUsage =
-    "usage: pullshot [play] [options]\n"
-    "  Plays the game in a window, from the first scene on to the menu.\n"
-    "  --size WxH         window size in points (default: as tall as fits the display)\n"
-    "  --software         draw with SDL's software renderer\n"
-    "  --no-vsync         do not wait for the display when presenting\n"
-    "  --mute             no sound output\n"
-    "  --scene NAME       go on from the menu to this scene (Stage1 ... Stage61)\n"
-    "  --press X,Y@F      scripted pointer: press at a world position before frame F;\n"
-    "  --drag X,Y@F       likewise a drag, and\n"
-    "  --release X,Y@F    a release (frames counted from the first one shown)\n"
-    "  --frames N         leave after N frames\n"
-    "  --timings          print the time to the first drawn frame of the menu and,\n"
-    "                     on leaving, the peak memory\n";
-
-int usageError(const std::string& msg) { return game::usageError("play", msg, kUsage); }
 
 #ifndef __EMSCRIPTEN__
 // The resident set's high-water mark, in KiB.
@@ -81,17 +70,50 @@ double millisecondsSinceStart() {
 struct Play {
     std::unique_ptr<engine::sdl::Session> session;
     engine::sdl::ScriptedPointer script;
-    long frames = -1;
+    long long frames = -1;
     bool timings = false;
     bool firstFrameShown = false;
+    // --outcomes: the status seen after the last step, and the steps before
+    // the stage being played.
+    std::string status;
+    std::uint64_t lastStep = 0, stageStart = 0;
+    // With timings: how long each frame since the menu was first shown took.
+    Clock::time_point frameStart{};
+    struct Worst {
+        double ms = 0.0;
+        std::uint64_t frame = 0;
+        std::string scene;
+    };
+    std::vector<Worst> worst;  // the longest few, longest first
+    std::uint64_t timedFrames = 0, overBudget = 0;
 };
+
+constexpr double kFrameBudgetMs = 8.0;  // a frame's work, of the 16.7 ms a display at 60 Hz gives
+constexpr std::size_t kWorstKept = 5;
+
+// After each physics step: the launch and the outcome of a shot as they
+// happen, counted from its stage's start.
+void reportOutcomes(Play& p, const engine::Engine& e) {
+    const std::string& s = DirectorScript::stageStatus;
+    if (s != p.status) {
+        if (s == kStandBy) p.stageStart = p.lastStep;
+        const char* what = s == kPlay ? "launch" : s == kClear ? "clear" : s == kMiss ? "miss" : nullptr;
+        if (what) {
+            std::printf("%s: %s step %llu\n", what, stageSceneName(DirectorScript::playStage).c_str(),
+                        static_cast<unsigned long long>(e.stepCount() - p.stageStart));
+            std::fflush(stdout);
+        }
+        p.status = s;
+    }
+    p.lastStep = e.stepCount();
+}
 
 #ifdef __EMSCRIPTEN__
 // A page is not left from its menu: back there does nothing.
 constexpr bool kBackLeaves = false;
 
 // The page's status, for its tests and anyone looking into it.
-void publishStatus(const engine::Engine& e) {
+void publishStatus(engine::Engine& e) {
     const nlohmann::json status{
         {"frames", e.frameCount()},
         {"time", e.time()},
@@ -100,6 +122,10 @@ void publishStatus(const engine::Engine& e) {
         {"playStage", DirectorScript::playStage},
         {"clearStage", DirectorScript::clearStage},
         {"unitCount", DirectorScript::unitCount},
+        {"stars", starsEarned(e.store())},
+        {"star", DirectorScript::playStage >= 1 && DirectorScript::playStage <= kLastStage
+                     ? hasStar(e.store(), DirectorScript::playStage)
+                     : false},
     };
     pullshot_web_status(status.dump().c_str());
 }
@@ -115,36 +141,24 @@ int playCommand(const Args& args) {
     opt.builtAssets = PULLSHOT_ASSETS_DIR;
     engine::sdl::ScriptedPointer script;
     std::string scene;
-    long frames = -1;
-    bool timings = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (a == "--size") {
-            if (!optionValue(args, i, v) || !engine::parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 450x800");
-        } else if (a == "--software") {
-            opt.software = true;
-        } else if (a == "--no-vsync") {
-            opt.vsync = false;
-        } else if (a == "--mute") {
-            opt.sound = false;
-        } else if (a == "--scene") {
-            if (!optionValue(args, i, scene) || scene.empty()) return usageError("--scene: expected a scene name");
-        } else if (a == "--press" || a == "--drag" || a == "--release") {
-            if (!optionValue(args, i, v)) return usageError(a + ": expected X,Y@FRAME");
-            if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
-        } else if (a == "--frames") {
-            if (!optionValue(args, i, v)) return usageError("--frames: expected a number");
-            if (!engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
-        } else if (a == "--timings") {
-            timings = true;
-        } else {
-            return usageError("unknown option " + a);
-        }
-    }
+    long long frames = -1;
+    bool timings = false, outcomes = false;
+    auto app = cli::makeApp("pullshot play", "Plays the game in a window, from the first scene on to the menu.");
+    cli::addSize(*app, "--size", opt.size, "window size in points (default: as tall as fits the display)")->default_str("");
+    app->add_flag("--software", opt.software, "draw with SDL's software renderer");
+    app->add_flag_callback("--no-vsync", [&opt] { opt.vsync = false; }, "do not wait for the display when presenting");
+    app->add_flag_callback("--mute", [&opt] { opt.sound = false; }, "no sound output");
+    app->add_option("--scene", scene, "go on from the menu to this scene (Stage1 ... Stage61)")
+        ->type_name("NAME")
+        ->check(CLI::Validator([](std::string& v) { return v.empty() ? "expected a scene name" : ""; }, "", ""));
+    addScriptOptions(*app, script, "counted from the first one shown");
+    cli::addCount(*app, "--frames", frames, 1, kMaxFrames, "leave after N frames")->default_str("");
+    app->add_flag("--timings", timings,
+                  "print the time to the first drawn frame of the menu and, on leaving, the peak memory and the "
+                  "longest frames since the menu was first shown (events, engine, drawing and presenting, "
+                  "without the wait for the display)");
+    app->add_flag("--outcomes", outcomes, "print each shot's launch and outcome, in physics steps after its stage started");
+    if (const int code = cli::parse(*app, args); code >= 0) return code;
 
 #ifdef __GLIBC__
     // Images are read into large buffers that live only until their
@@ -158,6 +172,7 @@ int playCommand(const Args& args) {
     // The page's save folder lives in IndexedDB: each write is copied there.
     opt.afterSave = [] { pullshot_web_sync_save(); };
 #endif
+    opt.language = DirectorScript::language == "japanese" ? "ja" : "en";
     // All the loop's hooks use: on the web the loop outlives this call.
     auto play = std::make_shared<Play>();
     play->script = std::move(script);
@@ -178,27 +193,37 @@ int playCommand(const Args& args) {
     engine::Engine& e = session.engine();
 
     Play* p = play.get();
+    if (outcomes)
+        e.setStepObserver([p, &e, outer = e.stepObserver()] {
+            if (outer) outer();
+            reportOutcomes(*p, e);
+        });
     engine::sdl::LoopHooks hooks;
     hooks.back = [p, &e] {
         if (engine::LocalAdNetwork* ads = p->session->ads(); ads && ads->interstitialShowing()) {
             ads->close();
             return false;
         }
-        if (e.isLoaded("Menu")) return kBackLeaves;
-        // From a stage, its overlays or the ending back to the menu, the
-        // way the overlay's menu button goes there.
-        if (DirectorScript::unitCount < 1) DirectorScript::unitCount = kRefilledLives;
-        DirectorScript::stageStatus = kMenu;
-        e.loadScene("Menu");
-        DirectorScript::playStage = 0;
-        return false;
+        return backPressed(e, kBackLeaves);
     };
     hooks.settingsShown = [&e] { return e.isLoaded("Menu"); };
+    // A scripted run plays on, watched or not, and ends.
+    hooks.pauseWhenAway = p->script.empty() && p->frames < 0;
     hooks.beforeFrame = [p, &e](std::uint64_t frame) {
+        p->frameStart = Clock::now();
         if (engine::LocalAdNetwork* ads = p->session->ads()) ads->poll();
         p->script.feed(e, frame);
     };
     hooks.afterPresent = [p, &e](std::uint64_t frame) {
+        if (p->timings && p->firstFrameShown) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - p->frameStart).count();
+            ++p->timedFrames;
+            if (ms > kFrameBudgetMs) ++p->overBudget;
+            const std::string scene = e.loadedScenes().empty() ? "" : e.loadedScenes().back();
+            p->worst.push_back({ms, frame, scene});
+            std::sort(p->worst.begin(), p->worst.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+            if (p->worst.size() > kWorstKept) p->worst.pop_back();
+        }
         if (p->timings && !p->firstFrameShown && e.isLoaded("Menu")) {
             std::printf("first frame: %.1f ms after the program started\n", millisecondsSinceStart());
             std::fflush(stdout);
@@ -208,11 +233,18 @@ int playCommand(const Args& args) {
 #endif
         if (!p->firstFrameShown) p->session->startSound();
         p->firstFrameShown = true;
-        return p->frames < 0 || static_cast<long>(frame) + 1 < p->frames;
+        return p->frames < 0 || static_cast<long long>(frame) + 1 < p->frames;
     };
     engine::sdl::runLoop(e, session.screen(), session.view(), &session.audio(), hooks, play);
 #ifndef __EMSCRIPTEN__
-    if (timings) std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+    if (timings) {
+        std::printf("peak memory: %.1f MiB\n", static_cast<double>(peakMemoryKiB()) / 1024.0);
+        std::printf("frames since the menu: %llu, over %.0f ms: %llu; longest:", static_cast<unsigned long long>(p->timedFrames),
+                    kFrameBudgetMs, static_cast<unsigned long long>(p->overBudget));
+        for (const auto& w : p->worst)
+            std::printf(" %.1f ms (frame %llu, %s)", w.ms, static_cast<unsigned long long>(w.frame), w.scene.c_str());
+        std::printf("\n");
+    }
 #endif
     return 0;
 }

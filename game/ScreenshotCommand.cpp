@@ -2,6 +2,7 @@
 // renderer, for a number of frames of 1/60 s with optional scripted pointer
 // input, and writes the last frame as a PNG. It needs no display.
 #include <cmath>
+#include <optional>
 #include <iostream>
 #include <string>
 
@@ -10,11 +11,14 @@
 #if PULLSHOT_HAVE_FRONTEND
 #include "core/DirectorScript.h"
 #include "game/Game.h"
+#include "game/Png.h"
 #include "game/Simulation.h"
-#include "platform/math/Parse.h"
+#include "game/ScriptOptions.h"
+#include "menu/Progress.h"
+#include "menu/StageButtons.h"
 #include "platform/scene/SceneLibrary.h"
-#include "platform/sdl/ScriptedPointer.h"
-#include "platform/sdl/Session.h"
+#include "platform/input/sdl/ScriptedPointer.h"
+#include "platform/app/sdl/Session.h"
 #include "platform/store/KeyValueStore.h"
 #endif
 
@@ -25,21 +29,9 @@ namespace game {
 namespace {
 
 constexpr float kFrameRate = 60.0f;  // frames per second of the run
-
-const char* kUsage =
-    "usage: pullshot screenshot --scene NAME --out FILE.png [options]\n"
-    "  Runs a scene offscreen for some frames of 1/60 s and writes the last one.\n"
-    "  --scene NAME       the scene after the first one: Menu, Stage1 ... (default Menu)\n"
-    "  --frames N         frames to run (default 30)\n"
-    "  --out FILE         the PNG to write\n"
-    "  --size WxH         picture size in pixels (default 720x1280)\n"
-    "  --press X,Y@F      scripted pointer: press at a world position before frame F;\n"
-    "  --drag X,Y@F       likewise a drag, and\n"
-    "  --release X,Y@F    a release\n"
-    "  --shot             play the stage's reference shot on the player\n"
-    "  --cleared N        the stored progress: stages 1 to N cleared\n";
-
-int usageError(const std::string& msg) { return game::usageError("screenshot", msg, kUsage); }
+constexpr long long kMaxFrames = 1'000'000;  // frames to run: over four hours of play
+constexpr float kMaxMissedPull = 1000.0f;     // world units, as simulate's --pull
+constexpr float kMaxMissedRelease = 600.0f;   // seconds, as simulate's --at
 
 std::uint64_t frameAt(float seconds) { return static_cast<std::uint64_t>(std::lround(seconds * kFrameRate)); }
 
@@ -66,43 +58,61 @@ int screenshotCommand(const Args& args) {
     opt.builtAssets = PULLSHOT_ASSETS_DIR;
     engine::sdl::ScriptedPointer script;
     std::string scene = "Menu", out;
-    long frames = 30, cleared = -1;
+    long long frames = 30, cleared = -1, stars = 0;
     bool shot = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (a == "--scene") {
-            if (!optionValue(args, i, scene) || scene.empty()) return usageError("--scene: expected a scene name");
-        } else if (a == "--frames") {
-            if (!optionValue(args, i, v) || !engine::parseCount(v, frames) || frames <= 0) return usageError("--frames: expected a positive number");
-        } else if (a == "--out") {
-            if (!optionValue(args, i, out) || out.empty()) return usageError("--out: expected a file name");
-        } else if (a == "--size") {
-            if (!optionValue(args, i, v) || !engine::parseSize(v, opt.size)) return usageError("--size: expected WxH, e.g. 720x1280");
-        } else if (a == "--press" || a == "--drag" || a == "--release") {
-            if (!optionValue(args, i, v)) return usageError(a + ": expected X,Y@FRAME");
-            if (const std::string err = script.add(a.substr(2), v); !err.empty()) return usageError(a + ": expected " + err);
-        } else if (a == "--shot") {
-            shot = true;
-        } else if (a == "--cleared") {
-            if (!optionValue(args, i, v) || !engine::parseCount(v, cleared) || cleared < 0) return usageError("--cleared: expected a number");
-        } else {
-            return usageError("unknown option " + a);
-        }
-    }
-    if (out.empty()) return usageError("--out is required");
+    std::optional<Shot> missed;
+    auto app = cli::makeApp("pullshot screenshot",
+                            "Runs a scene offscreen for some frames of 1/60 s and writes the last one as a PNG.");
+    app->add_option("--scene", scene, "the scene after the first one: Menu, Stage1 ...")
+        ->capture_default_str()
+        ->type_name("NAME")
+        ->check(CLI::Validator([](std::string& v) { return v.empty() ? "expected a scene name" : ""; }, "", ""));
+    cli::addCount(*app, "--frames", frames, 1, kMaxFrames, "frames to run");
+    app->add_option("--out", out, "the PNG to write")
+        ->required()
+        ->type_name("FILE")
+        ->check(CLI::Validator([](std::string& v) { return v.empty() ? "expected a file name" : ""; }, "", ""));
+    cli::addSize(*app, "--size", opt.size, "picture size in pixels")->default_str("720x1280");
+    addScriptOptions(*app, script, "frames of 1/60 s from 0");
+    app->add_flag("--shot", shot, "play the stage's reference shot on the player");
+    cli::addCount(*app, "--cleared", cleared, 0, kStageCount, "the stored progress: stages 1 to N cleared")->default_str("");
+    cli::addCount(*app, "--stars", stars, 0, kLastStage, "and stages 1 to N with a first-try star");
+    app->add_option_function<std::string>(
+           "--missed",
+           [&missed](const std::string& v) {
+               // DX,DY@SECONDS: the numbers as simulate's --pull and --at read them.
+               const auto comma = v.find(','), at = v.find('@');
+               Shot m;
+               if (comma == std::string::npos || at == std::string::npos || at < comma ||
+                   !cli::readNumber(v.substr(0, comma), -kMaxMissedPull, kMaxMissedPull, m.drag.x).empty() ||
+                   !cli::readNumber(v.substr(comma + 1, at - comma - 1), -kMaxMissedPull, kMaxMissedPull, m.drag.y)
+                        .empty() ||
+                   !cli::readNumber(v.substr(at + 1), 0.0f, kMaxMissedRelease, m.releaseAt).empty())
+                   throw CLI::ValidationError("--missed", "expected DX,DY@SECONDS, got " + v);
+               missed = m;
+           },
+           "first play this shot on the stage (a pull DX,DY released at T seconds), which should miss, then try "
+           "the stage again: its path shows faintly")
+        ->type_name("DX,DY@T");
+    if (const int code = cli::parse(*app, args); code >= 0) return code;
 
     resetStatics();
     std::string err;
     auto session = engine::sdl::Session::open(registry(), opt, std::cerr, &err, [&](engine::Engine& e, std::string* error) {
         if (cleared >= 0) e.store().setInt(kClearStageKey, static_cast<int>(cleared));
+        for (int n = 1; n <= stars; ++n) e.store().setInt(starKey(n), 1);
         if (!boot(e, error)) return false;
         if (scene == "Menu") return true;
         if (const auto stage = stageNumber(scene)) DirectorScript::playStage = *stage;
-        return e.loadSceneNow(scene, engine::LoadMode::Replace, error);
+        if (!e.loadSceneNow(scene, engine::LoadMode::Replace, error)) return false;
+        if (missed) {
+            // Played headless before the window opens, then the stage again,
+            // as the miss card's retry would.
+            SimulationOptions so;
+            playShot(e, *missed, so);
+            if (!e.loadSceneNow(scene, engine::LoadMode::Replace, error)) return false;
+        }
+        return true;
     });
     if (!session) {
         std::cerr << "pullshot screenshot: " << err << "\n";
@@ -119,15 +129,20 @@ int screenshotCommand(const Args& args) {
         addReferenceShot(script, player->position().xy(), *desc.shot);
     }
 
-    for (long f = 0; f < frames; ++f) {
+    for (long long f = 0; f < frames; ++f) {
         script.feed(e, static_cast<std::uint64_t>(f));
         e.frame(1.0f / kFrameRate);
         // Every frame is drawn: trails are laid down as frames are drawn.
         session->view().showSettings(e.isLoaded("Menu"));
         session->view().draw();
     }
-    if (!session->screen().savePng(out, &err)) {
+    Image picture(0, 0);
+    if (!session->screen().readPixels(picture.rgba, picture.width, picture.height, &err)) {
         std::cerr << "pullshot screenshot: " << err << "\n";
+        return 1;
+    }
+    if (const std::string e = writePng(out, picture); !e.empty()) {
+        std::cerr << "pullshot screenshot: " << e << "\n";
         return 1;
     }
     std::cout << "wrote " << out << " (" << scene << ", " << frames << " frames)\n";

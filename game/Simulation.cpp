@@ -1,6 +1,9 @@
 #include "game/Simulation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -8,6 +11,17 @@
 #include "game/Game.h"
 
 namespace game {
+
+std::filesystem::path programScenesDir() {
+    if (const char* env = std::getenv("PULLSHOT_SCENES_DIR"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "pullshot" / "scenes";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return PULLSHOT_SCENES_DIR;
+}
 
 std::optional<int> stageNumber(const std::string& name) {
     if (name.rfind("Stage", 0) != 0 || name.size() == 5 || name.size() > 8) return std::nullopt;
@@ -18,6 +32,20 @@ std::optional<int> stageNumber(const std::string& name) {
     }
     if (name[5] == '0') return std::nullopt;
     return n;
+}
+
+Shot variedShot(const Shot& reference, std::uint64_t k, engine::Random& random) {
+    Shot shot = reference;
+    if (k > 0 && k % 2 == 1) {
+        const float turn = random.range(-0.2f, 0.2f), stretch = random.range(0.85f, 1.15f);
+        const float c = std::cos(turn) * stretch, s = std::sin(turn) * stretch;
+        shot.drag = {c * reference.drag.x - s * reference.drag.y, s * reference.drag.x + c * reference.drag.y};
+        shot.releaseAt = std::max(0.25f, reference.releaseAt + random.range(-0.15f, 0.15f));
+    } else if (k > 0) {
+        const float angle = random.range(0.0f, 6.2831853f), length = random.range(0.05f, 3.0f);
+        shot = {{length * std::cos(angle), length * std::sin(angle)}, random.range(0.25f, 1.5f)};
+    }
+    return shot;
 }
 
 SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationOptions& opt) {
@@ -68,7 +96,8 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
             e.pointerRelease(press + shot.drag, t0 + shot.releaseAt);
             released = true;
         }
-        e.frame(dt);
+        if (opt.runFrame) opt.runFrame(e, dt);
+        else e.frame(dt);
         const std::string& s = DirectorScript::stageStatus;
         if (opt.stopAtDecision && !r.outcome.empty()) break;
         if (s == kClearPlay || s == kMissPlay) break;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/math/Vec.h"
 
 namespace game {
@@ -20,13 +21,22 @@ struct Shot {
 inline constexpr float kDragDuration = 0.2f;  // seconds from the press to the release
 inline constexpr int kDragMoves = 5;          // drag events along the way
 
+// The scene files the headless commands read by default: the folder in
+// $PULLSHOT_SCENES_DIR if set, else the one installed with this program
+// (<prefix>/share/pullshot/scenes for a program in <prefix>/bin, as a
+// package puts it), else the source tree's.
+std::filesystem::path programScenesDir();
+
 struct SimulationOptions {
     float frameRate = 50.0f;    // frames per second of the scripted run
     float maxSeconds = 30.0f;   // give up when nothing is decided by then
     std::uint64_t seed = 1;
     bool stopAtDecision = false;  // end at "clear"/"miss" instead of waiting for the overlay
-    std::filesystem::path scenesDir = PULLSHOT_SCENES_DIR;
+    std::filesystem::path scenesDir = programScenesDir();
     std::function<void(const engine::Engine&)> afterStep;  // called after every physics step of the shot
+    // Runs each frame of the shot; null: engine.frame(dt). Benchmarks time
+    // the frames through it.
+    std::function<void(engine::Engine&, float dt)> runFrame;
 };
 
 struct SimulationResult {
@@ -39,6 +49,12 @@ struct SimulationResult {
     int clearStage = 0;
     int unitCount = 0;
 };
+
+// The k-th shot of a series around a stage's reference shot: the reference
+// itself for k = 0, then shots near it (which clear often, so goals,
+// overlays and the next stage are played too) taking turns with shots
+// anywhere, drawn from random.
+Shot variedShot(const Shot& reference, std::uint64_t k, engine::Random& random);
 
 // Stage number of a scene name "Stage<N>", or nullopt.
 std::optional<int> stageNumber(const std::string& sceneName);

@@ -1,9 +1,16 @@
 // pullshot: the game and its tools behind one command.
+#include <csignal>
+#include <cstdlib>
 #include <exception>
+#include <new>
 #include <iostream>
 #include <string>
 
 #include "game/Commands.h"
+
+#ifndef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -58,5 +65,19 @@ int main(int argc, char** argv) {
     }
 }
 #else
-int main(int argc, char** argv) { return run(argc, argv); }
+// Out of memory anywhere ends the program with a message, not a bare
+// terminate; the saved progress is safe (every save is atomic).
+[[noreturn]] static void outOfMemory() {
+    static const char kMessage[] = "pullshot: out of memory\n";
+    [[maybe_unused]] const auto n = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    std::_Exit(1);
+}
+
+int main(int argc, char** argv) {
+    std::set_new_handler(outOfMemory);
+    // Past a file-size limit a write fails and is reported, instead of the
+    // signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return run(argc, argv);
+}
 #endif

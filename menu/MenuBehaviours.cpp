@@ -1,7 +1,12 @@
 #include "menu/MenuBehaviours.h"
 
+#include "menu/Hint.h"
 #include "menu/OverlayButtons.h"
+#include "menu/OverlayMotion.h"
+#include "menu/PauseOverlay.h"
 #include "menu/PressButton.h"
+#include "menu/Progress.h"
+#include "menu/ProgressMarks.h"
 #include "menu/StageButtons.h"
 #include "menu/StageList.h"
 #include "platform/engine/Registry.h"
@@ -19,8 +24,20 @@ void registerMenuBehaviours(engine::Registry& r) {
     addPressButton<ToNext, &ToNext::ToNextButtonDown, &ToNext::ToNextButtonExit, &ToNext::ToNextButtonUp>(r, "ToNext")
         .field("Button3", &ToNext::Button3)
         .field("Button3E", &ToNext::Button3E);
+    r.add<OverlayEaseScript>("OverlayEaseScript").field("grow", &OverlayEaseScript::grow);
     r.add<EndingScript>("EndingScript").field("audioSources", &EndingScript::audioSources);
+    registerPauseOverlay(r);
     registerStageButtons(r);
+    r.add<ProgressScript>("ProgressScript");
+    addPressButton<HintScript, &HintScript::HintButtonDown, &HintScript::HintButtonExit, &HintScript::HintButtonUp>(
+        r, "HintScript", "Hint")
+        .field("Button4", &HintScript::Button4)
+        .field("Button4E", &HintScript::Button4E);
+    r.add<HintShotScript>("HintShotScript");
+    r.add<GhostFingerScript>("GhostFingerScript");
+    r.add<StageMarksScript>("StageMarksScript");
+    r.add<MenuStatusScript>("MenuStatusScript");
+    r.add<FirstTryStarScript>("FirstTryStarScript");
     r.add<MenuSetScript>("MenuSetScript");
     addPressButton<CursorL, &CursorL::CursorLButtonDown, &CursorL::CursorLButtonExit, &CursorL::CursorLButtonUp>(
         r, "CursorL");
@@ -28,7 +45,6 @@ void registerMenuBehaviours(engine::Registry& r) {
         r, "CursorR");
 }
 
-// The menu's behaviours keep no static state.
-void resetMenuStatics() {}
+void resetMenuStatics() { ProgressScript::reset(); }
 
 }  // namespace game

@@ -17,16 +17,27 @@ void AgainScript::start() { applyLocalisedSprite(gameObject(), Button2, Button2E
 void AgainScript::AgainButtonDown() { press::down(*this, againButtonDown); }
 void AgainScript::AgainButtonExit() { press::exit(*this, againButtonDown); }
 
-void AgainScript::AgainButtonUp() {
-    if (!press::up(*this, againButtonDown)) return;
-    D::Button();
+void retryStage(engine::Engine& e) {
     if (D::unitCount < 1) {
         // With no manager awake the request has nowhere to go.
         if (AdMobManager::instance) AdMobManager::instance->viewInterstitial();
         // In memory only: the store keeps what the last miss wrote.
         D::unitCount = kRefilledLives;
     }
-    engine().loadScene(stageScene(D::playStage));
+    e.loadScene(stageScene(D::playStage));
+}
+
+void returnToMenu(engine::Engine& e) {
+    if (D::unitCount < 1) D::unitCount = kRefilledLives;  // in memory only, and no interstitial
+    D::stageStatus = kMenu;
+    e.loadScene("Menu");
+    D::playStage = 0;
+}
+
+void AgainScript::AgainButtonUp() {
+    if (!press::up(*this, againButtonDown)) return;
+    D::Button();
+    retryStage(engine());
 }
 
 void ToMenu::start() { applyLocalisedSprite(gameObject(), Button1, Button1E); }
@@ -36,10 +47,7 @@ void ToMenu::ToMenuButtonExit() { press::exit(*this, toMenuButtonDown); }
 void ToMenu::ToMenuButtonUp() {
     if (!press::up(*this, toMenuButtonDown)) return;
     D::Button();
-    if (D::unitCount < 1) D::unitCount = kRefilledLives;  // in memory only, and no interstitial
-    D::stageStatus = kMenu;
-    engine().loadScene("Menu");
-    D::playStage = 0;
+    returnToMenu(engine());
 }
 
 void ToNext::start() { applyLocalisedSprite(gameObject(), Button3, Button3E); }

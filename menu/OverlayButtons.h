@@ -9,7 +9,8 @@
 
 namespace engine {
 class AudioSource;
-}
+class Engine;
+}  // namespace engine
 
 namespace game {
 
@@ -17,6 +18,13 @@ inline constexpr int kRefilledLives = 5;  // lives after a retry or a return to 
 
 // "Stage" followed by the number in decimal, without leading zeros.
 std::string stageScene(int stage);
+
+// What retry does after its click: with no life left, an interstitial is
+// asked for and the lives are refilled in memory; the stage loads again.
+void retryStage(engine::Engine& engine);
+// What the menu button does after its click: with no life left the lives
+// are refilled in memory (no interstitial); the menu loads.
+void returnToMenu(engine::Engine& engine);
 
 // Retry the stage being played.
 class AgainScript final : public engine::Behaviour {

@@ -1,7 +1,9 @@
 #pragma once
-// The 13 captions: sprites that carry text, one sprite per language, put in
+// The captions: sprites that carry text, one sprite per language, put in
 // place on start by the localised sprite rule. They differ only in their
 // names, which are the scenes' names for the class and its two fields.
+// After the 13 captions of the stages and the title come the words drawn
+// on the goal, on the result cards and on the pause card.
 #include <array>
 #include <cstddef>
 
@@ -18,7 +20,7 @@ struct CaptionNames {
     const char* english;   // field of the English sprite: the same name followed by E
 };
 
-inline constexpr std::array<CaptionNames, 13> kCaptions{{
+inline constexpr std::array<CaptionNames, 17> kCaptions{{
     {"TextBearScript", "TextBear", "TextBearE"},
     {"TextCatScript", "TextCat", "TextCatE"},
     {"TextCome1Script", "TextCome1", "TextCome1E"},
@@ -32,6 +34,10 @@ inline constexpr std::array<CaptionNames, 13> kCaptions{{
     {"TextThanksSpScript", "TextThanksSp", "TextThanksSpE"},
     {"TextTimingScript", "TextTiming", "TextTimingE"},
     {"TextTitleScript", "Title", "TitleE"},
+    {"TextComeOnScript", "TextComeOn", "TextComeOnE"},
+    {"TextClearScript", "TextClear", "TextClearE"},
+    {"TextMissScript", "TextMiss", "TextMissE"},
+    {"TextPauseScript", "TextPause", "TextPauseE"},
 }};
 
 template <std::size_t I>
@@ -58,6 +64,10 @@ using TextThanksScript = Caption<9>;
 using TextThanksSpScript = Caption<10>;
 using TextTimingScript = Caption<11>;
 using TextTitleScript = Caption<12>;
+using TextComeOnScript = Caption<13>;
+using TextClearScript = Caption<14>;
+using TextMissScript = Caption<15>;
+using TextPauseScript = Caption<16>;
 
 void registerCaptions(engine::Registry& registry);
 

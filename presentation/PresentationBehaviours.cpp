@@ -6,8 +6,10 @@
 #include "menu/PressButton.h"
 #include "platform/engine/Registry.h"
 #include "presentation/Captions.h"
+#include "presentation/GhostPath.h"
 #include "presentation/LivesDisplay.h"
 #include "presentation/ShareButtons.h"
+#include "presentation/StageLabel.h"
 
 namespace game {
 
@@ -24,9 +26,13 @@ void registerPresentationBehaviours(engine::Registry& r) {
     addPressButton<ToLine, &ToLine::ButtonDown, &ToLine::ButtonExit, &ToLine::ButtonUp>(r, "ToLine");
     registerLifeIcons(r, std::make_integer_sequence<int, static_cast<int>(kLifeIconX.size())>{});
     r.add<TopWScript>("TopWScript");
+    r.add<GhostPathScript>("GhostPathScript");
+    r.add<StageLabelScript>("StageLabelScript")
+        .field("centre", &StageLabelScript::centre, engine::Limits{-100, 100})
+        .field("height", &StageLabelScript::height, engine::Limits{0.01, 10})
+        .field("order", &StageLabelScript::order, engine::Limits{-32768, 32767});
 }
 
-// Presentation keeps no static state.
-void resetPresentationStatics() {}
+void resetPresentationStatics() { GhostPathScript::reset(); }
 
 }  // namespace game

@@ -1,15 +1,21 @@
 #!/bin/sh
 # Builds the benchmarks as the game is built (optimised, with debug info),
-# runs them all and prints their figures as tables. Any arguments go to the
-# benchmark program (e.g. --benchmark_filter=StageStep).
+# runs them all, counts the step's instructions under callgrind
+# (tools/bench_instructions.sh), and prints their figures as tables, each
+# beside its goal. Any arguments go to the benchmark program (e.g.
+# --benchmark_filter=StageStep).
 set -eu
 cd "$(dirname "$0")/.."
 # Only the tables go to standard output.
-tools/deps.sh test >&2
+tools/deps.sh bench >&2
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target pullshot_bench -j "$(nproc)" >&2
+cmake --build build-bench --target pullshot_bench pullshot_step_instructions -j "$(nproc)" >&2
 out=build-bench/bench.json
+ir=build-bench/instructions.txt
 build-bench/bench/pullshot_bench --benchmark_out="$out" --benchmark_out_format=json "$@" >&2
+# A first line, so that the table reader can tell the two files apart.
+echo "# stage steps engine box2d" >"$ir"
+tools/bench_instructions.sh --raw build-bench >>"$ir" || echo "bench.sh: no instruction counts" >&2
 # The JSON has one member per line; each benchmark ends with a line "}".
 awk '
 function val(line,   v) {
@@ -22,6 +28,12 @@ function key(line,   k) {
     return substr(k, 1, index(k, "\"") - 1)
 }
 function num(x, digits) { return x == "" ? "-" : sprintf("%." digits "f", x) }
+function median(a, n,   i, j, t, b) {
+    for (i = 1; i <= n; ++i) b[i] = a[i]
+    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (b[j] < b[i]) { t = b[i]; b[i] = b[j]; b[j] = t }
+    return n ? b[int((n + 1) / 2)] : 0
+}
+FNR == NR { if ($1 == "#") next; irSteps[$1] = $2; irEngine[$1] = $3; irBox2d[$1] = $4; next }
 /"benchmarks": \[/ { inside = 1; next }
 inside && /^ *"[^"]+": / { rec[key($0)] = val($0); next }
 inside && /^ *}/ {
@@ -29,8 +41,21 @@ inside && /^ *}/ {
     if (n == "") next
     if (rec["error_occurred"] == "true") { other[++no] = n " | failed: " rec["error_message"] }
     else if (kind == "BM_StageStep") {
-        steps[++ns] = what " | " num(rec["engine_us"], 2) " | " num(rec["box2d_us"], 2) " | " \
-                      num(rec["ratio"], 3) " | " num(rec["allocs_per_step"], 3) " | " num(rec["steps"], 0)
+        stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]
+        ratio[what] = rec["ratio"]; steps[what] = rec["steps"]
+    } else if (kind == "BM_StepHeap") {
+        ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]
+        if (rec["max_allocs"] > hMax) hMax = rec["max_allocs"]
+        if (rec["alloc_steps"] > 0)
+            heap[++nha] = what " | " num(rec["steps"], 0) " | " num(rec["alloc_steps"], 0) " | " num(rec["allocs"], 0) " | " \
+                          num(rec["max_allocs"], 0) " | " num(rec["frees"], 0)
+    } else if (kind == "BM_FrameShots" || kind == "BM_FrameShotsHeadless") {
+        label = kind == "BM_FrameShotsHeadless" ? "engine only, no front end" : \
+                (what == "drawing:1" ? "drawn at 720x1280, software" : "engine in the front end, not drawn")
+        w = rec["label"]; sub(/^worst: /, "", w)
+        frames[++nf] = label " | " num(rec["frames"], 0) " | " num(rec["median_ms"], 3) " | " num(rec["p99_ms"], 3) " | " \
+                       num(rec["worst_ms"], 3) " | " w
+        if (what == "drawing:1") { drawnWorst = rec["worst_ms"]; drawnAt = w }
     } else if (kind == "BM_StageLoadFirst") { first[what] = num(rec["real_time"], 0); loads[++nl] = what }
     else if (kind == "BM_StageLoadAgain") { again[what] = num(rec["real_time"], 0); allocs[what] = num(rec["allocs"], 0) }
     else if (kind == "BM_CheckerReference") { checker[++nc] = what " | " num(rec["sim_per_wall"], 0) " | " num(rec["real_time"], 2) }
@@ -38,23 +63,57 @@ inside && /^ *}/ {
     delete rec
 }
 END {
-    print ""
-    print "Physics step of a stage in flight, microseconds (goal: engine / Box2D at most 1.10, no allocation)"
-    print "| Stage | Engine | Box2D alone | Engine / Box2D | Heap allocations per step | Steps measured |"
-    print "|---|---|---|---|---|---|"
-    for (i = 1; i <= ns; ++i) print "| " steps[i] " |"
-    print ""
-    print "Stage scene load, microseconds (goal: under 2000)"
-    print "| Stage | First load (file read and parsed) | Again (a retry) | Allocations of a load again |"
-    print "|---|---|---|---|"
-    for (i = 1; i <= nl; ++i) print "| " loads[i] " | " first[loads[i]] " | " again[loads[i]] " | " allocs[loads[i]] " |"
-    print ""
-    print "Stage checker, reference shot"
-    print "| Stage | Simulated seconds per wall second | Milliseconds per check |"
-    print "|---|---|---|"
-    for (i = 1; i <= nc; ++i) print "| " checker[i] " |"
-    print ""
-    print "| Other | Time |"
-    print "|---|---|"
-    for (i = 1; i <= no; ++i) print "| " other[i] " |"
-}' "$out"
+    if (ns) {
+        print ""
+        print "Physics step in flight, every stage (goal: engine / Box2D at most 1.05 on the worst stage, by time and by instructions)"
+        print "| Stage | Engine, us | Box2D in it, us | Engine / Box2D | Engine, instructions | Box2D, instructions | Engine / Box2D | Steps timed |"
+        print "|---|---|---|---|---|---|---|---|"
+        for (i = 1; i <= ns; ++i) {
+            s = stage[i]; ir = ""; ie = ""; ib = ""
+            if (irBox2d[s] > 0) { ie = irEngine[s] / irSteps[s]; ib = irBox2d[s] / irSteps[s]; ir = irEngine[s] / irBox2d[s]
+                                  irr[++ni] = ir; if (!wi || ir > irr[wiIdx]) { wi = s; wiIdx = ni } }
+            tr[i] = ratio[s]; if (!wt || ratio[s] > ratio[wt]) wt = s
+            print "| " s " | " num(eus[s], 3) " | " num(bus[s], 3) " | " num(ratio[s], 3) " | " num(ie, 0) " | " num(ib, 0) " | " \
+                  num(ir, 3) " | " num(steps[s], 0) " |"
+        }
+        printf "\nBy time: median %.3f, worst %s %.3f. ", median(tr, ns), wt, ratio[wt]
+        if (ni) printf "By instructions: median %.3f, worst %s %.3f.", median(irr, ni), wi, irr[wiIdx]
+        else printf "No instruction counts (valgrind missing?)."
+        print " Goal: at most 1.05."
+    }
+    if (nh) {
+        print ""
+        print "Heap allocations in the steps after a stage'"'"'s first, reference and random shots (goal: none)"
+        print "| Stage | Steps | Steps that allocated | Blocks allocated | Most in one step | Blocks freed |"
+        print "|---|---|---|---|---|---|"
+        for (i = 1; i <= nha; ++i) print "| " heap[i] " |"
+        print "| All " nh " stages | " hSteps " | " hAllocSteps " | " hAllocs " | " num(hMax, 0) " | " hFrees " |"
+    }
+    if (nf) {
+        print ""
+        print "Frame cost over whole shots (every stage, overlays and confetti included) and the menu, milliseconds of CPU (goal: worst drawn frame under 1.5)"
+        print "| Frame | Frames | Median | p99 | Worst | Worst frame |"
+        print "|---|---|---|---|---|---|"
+        for (i = 1; i <= nf; ++i) print "| " frames[i] " |"
+    }
+    if (nl) {
+        print ""
+        print "Stage scene load, microseconds (goal: under 2000)"
+        print "| Stage | First load (file read and parsed) | Again (a retry) | Allocations of a load again |"
+        print "|---|---|---|---|"
+        for (i = 1; i <= nl; ++i) print "| " loads[i] " | " first[loads[i]] " | " again[loads[i]] " | " allocs[loads[i]] " |"
+    }
+    if (nc) {
+        print ""
+        print "Stage checker, reference shot"
+        print "| Stage | Simulated seconds per wall second | Milliseconds per check |"
+        print "|---|---|---|"
+        for (i = 1; i <= nc; ++i) print "| " checker[i] " |"
+    }
+    if (no) {
+        print ""
+        print "| Other | Time |"
+        print "|---|---|"
+        for (i = 1; i <= no; ++i) print "| " other[i] " |"
+    }
+}' "$ir" "$out"

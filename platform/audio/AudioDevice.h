@@ -15,6 +15,8 @@ public:
     virtual void release(const AudioSource& source) = 0;
     // Pauses or resumes everything (the app went to the background).
     virtual void setPaused(bool /*paused*/) {}
+    // Music plays softer while ducked (the game is paused beneath a menu).
+    virtual void setDucked(bool /*ducked*/) {}
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Names.h"
 
 namespace engine {
 
@@ -12,5 +13,11 @@ void AudioSource::onAttach() {
     if (playOnAwake) play();
 }
 void AudioSource::onDetach() { engine().audio().release(*this); }
+
+// A clip id names a file in the audio folder: a plain name only.
+std::string AudioSource::validate() {
+    if (clip.empty() || isPlainName(clip)) return {};
+    return "field \"clip\": expected a clip id (1 to 64 letters, digits, _ or -), got \"" + clip + "\"";
+}
 
 }  // namespace engine

@@ -19,6 +19,7 @@ public:
 
     void onAttach() override;
     void onDetach() override;
+    std::string validate() override;
 };
 
 }  // namespace engine

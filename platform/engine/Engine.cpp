@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <iostream>
 
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/null/NullAudio.h"
+#include "platform/engine/Names.h"
 #include "platform/input/PointerBinding.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -70,6 +72,19 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     updateList_.reserve(128);
     guiList_.reserve(16);
     pendingStart_.reserve(128);
+    // Room for a busy step's destroys and a gesture's events, so that a
+    // step after a stage's first allocates nothing.
+    pendingDestroy_.reserve(64);
+    destroyBatch_.reserve(64);
+    destroySubtree_.reserve(64);
+    contactDoomed_.reserve(64);
+    keptParents_.reserve(64);
+    pointerQueue_.reserve(16);
+    pointerBatch_.reserve(16);
+    for (auto* v : {&pressed_, &pointerSurfaces_, &pointerTargets_}) v->reserve(16);
+    left_.reserve(16);
+    pointerLeft_.reserve(16);
+    pressedAt_.reserve(16);
     gCurrent = this;
 }
 
@@ -79,7 +94,8 @@ Engine::~Engine() {
     std::vector<GameObject*> all;
     for (GameObject* o : objects_)
         if (!o->parent()) collectSubtree(o, all);
-    for (auto it = all.rbegin(); it != all.rend(); ++it) freeObject(*it);
+    std::reverse(all.begin(), all.end());
+    freeObjects(all);
     gCurrent = prev == this ? nullptr : prev;
 }
 
@@ -100,17 +116,22 @@ float Engine::interpolation() const {
 
 void Engine::frame(float dt) {
     gCurrent = this;
-    frameDt_ = std::clamp(dt, 0.0f, kMaxFrameTime);
+    // Paused, the frame takes no time: no step is due and no delayed call.
+    frameDt_ = paused_ ? 0.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
     time_ += frameDt_;
-    while (fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
+    // A pause asked for by a pointer event stops the steps still due.
+    while (!paused_ && fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
         dispatchDuePointer(fixedTime_, false);
+        if (paused_) break;
         fixedStep();
     }
+    if (paused_) frameDt_ = 0.0f;
 
     // Events after the start of the next step wait for it, so each one
-    // reaches the handlers at the step boundary it belongs to.
+    // reaches the handlers at the step boundary it belongs to; paused, no
+    // step comes, and they are handled now.
     dispatching_ = true;
-    dispatchDuePointer(fixedTime_, true);
+    dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
@@ -190,11 +211,21 @@ void Engine::rebuildHookLists() {
 }
 
 void Engine::deliverContacts() {
+    // An object destroyed before this step's contacts (in a fixed update)
+    // is gone for them: it takes part in none of its contacts. One destroyed
+    // by a contact callback still gets the rest of the step's contacts.
+    std::vector<GameObject*>& doomed = contactDoomed_;
+    doomed.clear();
+    for (GameObject* root : pendingDestroy_) collectSubtree(root, doomed);
+    const auto isDoomed = [&doomed](const GameObject& o) {
+        return std::find(doomed.begin(), doomed.end(), &o) != doomed.end();
+    };
     const auto& events = physics_->events();
     for (std::size_t i = 0; i < events.size(); ++i) {
         const ContactEvent e = events[i];
         GameObject& a = e.a->gameObject();
         GameObject& b = e.b->gameObject();
+        if (!doomed.empty() && (isDoomed(a) || isDoomed(b))) continue;
         const std::uint32_t hook = e.kind == ContactKind::TriggerEnter  ? kHookTriggerEnter
                                    : e.kind == ContactKind::TriggerExit ? kHookTriggerExit
                                                                         : kHookCollisionEnter;
@@ -258,10 +289,13 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::destroy(GameObject& o) {
     if (o.destroyPending_) return;
-    std::vector<GameObject*> sub;
-    collectSubtree(&o, sub);
-    for (GameObject* s : sub) s->destroyPending_ = true;
+    markPending(o);
     pendingDestroy_.push_back(&o);
+}
+
+void Engine::markPending(GameObject& o) {
+    o.destroyPending_ = true;
+    for (GameObject* c : o.children()) markPending(*c);
 }
 
 void Engine::makePersistent(GameObject& o) {
@@ -276,39 +310,62 @@ void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 }
 
 void Engine::flushDestroyed() {
+    // The batch and the subtree are members that keep their room, so a
+    // step that destroys allocates nothing; detaching may destroy more,
+    // which makes the next batch.
     while (!pendingDestroy_.empty()) {
-        std::vector<GameObject*> batch;
-        batch.swap(pendingDestroy_);
-        for (GameObject* root : batch) {
+        destroyBatch_.clear();
+        destroyBatch_.swap(pendingDestroy_);
+        for (GameObject* root : destroyBatch_) {
             if (!isAlive(root->id())) continue;
-            std::vector<GameObject*> sub;
-            collectSubtree(root, sub);
-            for (auto it = sub.rbegin(); it != sub.rend(); ++it) freeObject(*it);
+            destroySubtree_.clear();
+            collectSubtree(root, destroySubtree_);
+            std::reverse(destroySubtree_.begin(), destroySubtree_.end());
+            freeObjects(destroySubtree_);
         }
     }
 }
 
-void Engine::freeObject(GameObject* o) {
-    auto& comps = o->components_;
-    for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
-    for (std::size_t i = 0; i < pressed_.size();) {
-        if (&pressed_[i]->gameObject() == o) {
-            pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
-            left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
-            pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+// In one pass over the engine's lists, whatever the number: each object's
+// components are detached in the given order (children before their
+// parents), then the lists drop them all at once and they are deleted.
+void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
+    if (doomed.empty()) return;
+    std::vector<GameObject*>& keptParents = keptParents_;
+    keptParents.clear();
+    for (GameObject* o : doomed) {
+        auto& comps = o->components_;
+        for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
+        for (std::size_t i = 0; i < pressed_.size();) {
+            if (&pressed_[i]->gameObject() == o) {
+                pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
+                left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
+                pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
+        o->freeing_ = true;
+        byId_.erase(o->id());
+    }
+    for (GameObject* o : doomed) {
+        if (o->parent_ && !o->parent_->freeing_) keptParents.push_back(o->parent_);
+        for (GameObject* c : o->children_)
+            if (!c->freeing_) c->parent_ = nullptr;
+    }
+    std::sort(keptParents.begin(), keptParents.end());
+    keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
+    for (GameObject* p : keptParents) {
+        auto& kids = p->children_;
+        kids.erase(std::remove_if(kids.begin(), kids.end(), [](GameObject* c) { return c->freeing_; }), kids.end());
     }
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [o](Behaviour* b) { return &b->gameObject() == o; }),
+                                       [](Behaviour* b) { return b->gameObject().freeing_; }),
                         pendingStart_.end());
-    if (o->parent()) o->setParent(nullptr);
-    for (GameObject* c : o->children_) c->parent_ = nullptr;
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), o), objects_.end());
-    byId_.erase(o->id());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
+                   objects_.end());
     hooksDirty_ = true;
-    delete o;
+    for (GameObject* o : doomed) delete o;
 }
 
 GameObject& Engine::createObject(std::string name) {
@@ -349,7 +406,7 @@ GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneInde
                           std::string* error, const std::string& path) {
     auto* o = new GameObject(*this, nextId_++, d.name);
     all.push_back(o);
-    descPaths_.push_back(d.path);
+    descPaths_.push_back(&d.path);
     o->tag = d.tag;
     o->layer = d.layer;
     o->active_ = d.active;
@@ -398,11 +455,19 @@ bool Engine::buildAll(const std::vector<const ObjectDesc*>& roots, int sceneInde
         }
     // Settings that depend on the whole object are checked before anything
     // reaches the physics world, so a bad file changes nothing.
+    std::size_t colliders = 0;
     for (std::size_t i = 0; ok && i < all.size(); ++i)
         for (const auto& c : all[i]->components()) {
             const std::string v = c->validate();
+            const std::string& where = i < descPaths_.size() ? *descPaths_[i] : all[i]->name;
             if (!v.empty()) {
-                err = (i < descPaths_.size() ? descPaths_[i] : all[i]->name) + " > components " + c->type().name + ": " + v;
+                err = where + " > components " + c->type().name + ": " + v;
+                ok = false;
+                break;
+            }
+            if (dynamic_cast<const Collider*>(c.get()) && ++colliders > kMaxSceneBodies) {
+                err = where + " > components " + c->type().name + ": more than " + std::to_string(kMaxSceneBodies) +
+                      " colliders in one scene";
                 ok = false;
                 break;
             }
@@ -411,7 +476,7 @@ bool Engine::buildAll(const std::vector<const ObjectDesc*>& roots, int sceneInde
     if (!ok) {
         for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
         all.clear();
-        if (error) *error = err;
+        if (error) *error = escapeControls(err);
     }
     return ok;
 }
@@ -471,6 +536,17 @@ void Engine::loadScene(std::string_view name, LoadMode mode) {
     if (!dispatching_) applyPendingLoad();
 }
 
+void Engine::unloadScene(std::string_view name) {
+    const auto it = std::find(loadedScenes_.begin(), loadedScenes_.end(), name);
+    if (it == loadedScenes_.end()) return;
+    const int index = loadedIndices_[static_cast<std::size_t>(it - loadedScenes_.begin())];
+    for (GameObject* o : objects_)
+        if (!o->parent() && !o->persistent() && o->sceneIndex() == index) destroy(*o);
+    loadedIndices_.erase(loadedIndices_.begin() + (it - loadedScenes_.begin()));
+    loadedScenes_.erase(it);
+    if (!dispatching_) flushDestroyed();
+}
+
 bool Engine::isLoaded(std::string_view name) const {
     return std::find(loadedScenes_.begin(), loadedScenes_.end(), name) != loadedScenes_.end();
 }
@@ -479,7 +555,8 @@ void Engine::unloadNonPersistent() {
     std::vector<GameObject*> doomed;
     for (GameObject* o : objects_)
         if (!o->parent() && !o->persistent()) collectSubtree(o, doomed);
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) freeObject(*it);
+    std::reverse(doomed.begin(), doomed.end());
+    freeObjects(doomed);
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [this](GameObject* o) { return !isAlive(o->id()); }),
                           pendingDestroy_.end());
@@ -502,6 +579,7 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
             if (mode == LoadMode::Replace) {
                 unloadNonPersistent();
                 loadedScenes_.clear();
+                loadedIndices_.clear();
                 // With no body left, start from a fresh Box2D world: its
                 // broad-phase keeps no trace of earlier scenes, so a stage
                 // plays the same whatever was played before it.
@@ -510,6 +588,7 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
             registerObjects(all);
             attach(all);
             loadedScenes_.push_back(std::string(name));
+            loadedIndices_.push_back(index);
             ok = true;
         }
     } catch (const SceneError& e) {
@@ -577,11 +656,12 @@ void Engine::dispatchDuePointer(double limit, bool frameEnd) {
     if (due == 0) return;
     const bool wasDispatching = dispatching_;
     dispatching_ = true;
-    // Copies: a handler may queue further events.
-    const std::vector<PointerEvent> batch(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
+    // Taken off the queue first: a handler may queue further events. The
+    // batch is a member, which keeps its room from one step to the next.
+    pointerBatch_.assign(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
     pointerQueue_.erase(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
-    for (const PointerEvent& e : batch) {
-        dispatchPointer(e);
+    for (std::size_t i = 0; i < pointerBatch_.size(); ++i) {
+        dispatchPointer(pointerBatch_[i]);
         afterPass();
     }
     dispatching_ = wasDispatching;
@@ -599,7 +679,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
             left_.clear();
             pointerHeld_ = true;
             PointerBinding* top = nullptr;
-            std::vector<PointerBinding*> surfaces;
+            std::vector<PointerBinding*>& surfaces = pointerSurfaces_;
+            surfaces.clear();
             for (GameObject* o : objects_)
                 for (const auto& c : o->components()) {
                     auto* b = dynamic_cast<PointerBinding*>(c.get());
@@ -608,19 +689,22 @@ void Engine::dispatchPointer(const PointerEvent& e) {
                     else if (b->hit(world) && (!top || b->order >= top->order)) top = b;
                 }
             if (top) pressed_.push_back(top);
-            for (PointerBinding* s : surfaces) pressed_.push_back(s);
+            if (!top || !top->exclusive)
+                for (PointerBinding* s : surfaces) pressed_.push_back(s);
             left_.assign(pressed_.size(), false);
             pressedAt_.clear();
             for (PointerBinding* b : pressed_) pressedAt_.push_back(b->gameObject().position().xy());
             // Copy: a handler may free objects (through a scene load only
             // after the pass, but keep this robust).
-            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
             for (PointerBinding* b : targets) b->call(b->press);
             break;
         }
         case PointerEvent::Move: {
             if (!pointerHeld_) break;
-            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 PointerBinding* b = targets[i];
                 const Vec2 moved = b->gameObject().position().xy() - pressedAt_[i];
@@ -634,7 +718,8 @@ void Engine::dispatchPointer(const PointerEvent& e) {
         }
         case PointerEvent::Release: {
             pointerHeld_ = false;
-            const std::vector<PointerBinding*> targets = pressed_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
             pressed_.clear();
             left_.clear();
             pressedAt_.clear();
@@ -643,8 +728,10 @@ void Engine::dispatchPointer(const PointerEvent& e) {
         }
         case PointerEvent::Cancel: {
             pointerHeld_ = false;
-            const std::vector<PointerBinding*> targets = pressed_;
-            std::vector<bool> left = left_;
+            std::vector<PointerBinding*>& targets = pointerTargets_;
+            targets = pressed_;
+            std::vector<bool>& left = pointerLeft_;
+            left = left_;
             pressed_.clear();
             left_.clear();
             pressedAt_.clear();

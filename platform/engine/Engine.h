@@ -42,6 +42,10 @@ struct ObjectDesc;
 constexpr float kFixedStep = 0.02f;       // seconds per physics step
 constexpr float kMaxFrameTime = 0.25f;    // longer frames are cut, so a stall cannot snowball
 constexpr Vec2 kDefaultScreen{630.0f, 1120.0f};  // headless view: 9:16, 80 px per unit
+// Colliders one scene load (or spawn) may bring: overlapping bodies make
+// contacts by the square of their number, and this many make half a
+// million at most.
+constexpr std::size_t kMaxSceneBodies = 1000;
 
 enum class LoadMode { Replace, Additive };
 
@@ -80,6 +84,11 @@ public:
     const std::function<void()>& stepObserver() const { return stepObserver_; }
 
     // --- Time.
+    // Paused, time stands still: frames run their callbacks with a frame
+    // time of 0 and handle pointer events at once, but no physics step and
+    // no delayed call is due (an overlay can be used over a stopped game).
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     float deltaTime() const;         // step length inside a physics step, else the frame's
     double time() const { return time_; }             // seconds of frames so far
     double fixedTime() const { return fixedTime_; }   // seconds of physics steps so far
@@ -97,6 +106,9 @@ public:
     // message in error and leaves the loaded scenes as they were.
     bool loadSceneNow(std::string_view name, LoadMode mode, std::string* error = nullptr);
     const std::vector<std::string>& loadedScenes() const { return loadedScenes_; }
+    // Destroys what a loaded scene made (persistent objects stay) and
+    // forgets it; deferred inside callbacks as destroy() is.
+    void unloadScene(std::string_view name);
     bool isLoaded(std::string_view name) const;
     SceneLibrary& scenes() { return *scenes_; }
     // The last scene error, if a requested load failed.
@@ -202,8 +214,9 @@ private:
     void attach(const std::vector<GameObject*>& made);
     void registerObjects(const std::vector<GameObject*>& made);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    void markPending(GameObject& o);
     void unloadNonPersistent();
-    void freeObject(GameObject* o);
+    void freeObjects(const std::vector<GameObject*>& doomed);
 
     const Registry& registry_;
     EngineConfig config_;
@@ -224,6 +237,7 @@ private:
     std::unordered_map<std::uint64_t, GameObject*> byId_;
     std::uint64_t nextId_ = 1;
     std::vector<std::string> loadedScenes_;
+    std::vector<int> loadedIndices_;  // the scene index of each, for its objects
     int nextSceneIndex_ = 1;
 
     // Behaviours by hook, in creation order; rebuilt when objects change.
@@ -231,6 +245,9 @@ private:
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
+    std::vector<GameObject*> contactDoomed_;  // deliverContacts's objects due for destruction, kept for its room
+    std::vector<GameObject*> keptParents_;    // freeObjects' surviving parents, kept for its room
 
     struct PendingLoad {
         std::string name;
@@ -243,6 +260,11 @@ private:
     std::uint64_t invokeSeq_ = 0;
 
     std::vector<PointerEvent> pointerQueue_;
+    // Scratch of the pointer dispatch, kept for their room: a gesture
+    // allocates nothing once they have grown.
+    std::vector<PointerEvent> pointerBatch_;
+    std::vector<PointerBinding*> pointerSurfaces_, pointerTargets_;
+    std::vector<bool> pointerLeft_;
     std::function<void()> stepObserver_;
     std::vector<PointerBinding*> pressed_;     // bindings that took the press
     std::vector<bool> left_;                   // each has seen the pointer leave
@@ -259,7 +281,8 @@ private:
     std::uint64_t steps_ = 0, frames_ = 0;
     bool inFixed_ = false;
     bool dispatching_ = false;
-    std::vector<std::string> descPaths_;  // file places of the objects being built
+    bool paused_ = false;
+    std::vector<const std::string*> descPaths_;  // file places of the objects being built
 };
 
 template <class T>

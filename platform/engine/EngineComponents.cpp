@@ -6,6 +6,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SpringScale.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace engine {
@@ -51,12 +53,34 @@ void registerEngineComponents(Registry& r) {
     r.add<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite)
         .field("order", &SpriteRenderer::order, Limits{-32768, 32767})
-        .field("size", &SpriteRenderer::size, kPositive);
+        .field("size", &SpriteRenderer::size, kPositive)
+        .field("offset", &SpriteRenderer::offset, kCoordinate);
 
     r.add<TrailRenderer>("TrailRenderer")
         .field("enabled", &TrailRenderer::enabled)
         .field("time", &TrailRenderer::time, kPositive)
         .field("width", &TrailRenderer::width, kPositive);
+
+    r.add<SpringScale>("SpringScale")
+        .field("frequency", &SpringScale::frequency, kPositive)
+        .field("damping", &SpringScale::damping, kUnit);
+
+    r.add<ParticleBurst>("ParticleBurst")
+        .field("sprite", &ParticleBurst::sprite)
+        .field("offset", &ParticleBurst::offset, kCoordinate)
+        .field("count", &ParticleBurst::count, Limits{1, 256})
+        .field("duration", &ParticleBurst::duration, kPositive)
+        .field("speed", &ParticleBurst::speed, kNonNegative)
+        .field("direction", &ParticleBurst::direction, Limits{-360, 360})
+        .field("spread", &ParticleBurst::spread, Limits{0, 360})
+        .field("gravity", &ParticleBurst::gravity, Limits{-1e3, 1e3})
+        .field("drag", &ParticleBurst::drag, kNonNegative)
+        .field("size", &ParticleBurst::size, kPositive)
+        .field("growth", &ParticleBurst::growth, kNonNegative)
+        .field("spin", &ParticleBurst::spin, Limits{0, 1e4})
+        .field("coloured", &ParticleBurst::coloured)
+        .field("flutter", &ParticleBurst::flutter)
+        .field("seed", &ParticleBurst::seed, Limits{0, 1e9});
 
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
@@ -77,6 +101,7 @@ void registerEngineComponents(Registry& r) {
         .field("size", &PointerBinding::size, kPositive)
         .field("offset", &PointerBinding::offset, kCoordinate)
         .field("surface", &PointerBinding::surface)
+        .field("exclusive", &PointerBinding::exclusive)
         .field("order", &PointerBinding::order, Limits{-32768, 32767});
 }
 

@@ -94,6 +94,7 @@ private:
     bool active_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;
+    bool freeing_ = false;  // being freed by the engine, in this pass
     int scene_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

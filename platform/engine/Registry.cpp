@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Names.h"
 
 namespace engine {
 
@@ -96,6 +97,8 @@ std::string setVec2List(std::vector<Vec2>& out, const nlohmann::json& v, Limits 
 
 std::string setSprite(Sprite& out, const nlohmann::json& v) {
     if (!v.is_string()) return got(v);
+    // A sprite id names a file in the sprites folder: a plain name only.
+    if (const auto& id = v.get_ref<const std::string&>(); !id.empty() && !isPlainName(id)) return got(v);
     out.id = v.get<std::string>();
     return {};
 }

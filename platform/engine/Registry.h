@@ -88,7 +88,7 @@ template <class M> constexpr const char* expectedText(Limits) {
     else if constexpr (std::is_same_v<M, bool>) return "true or false";
     else if constexpr (std::is_same_v<M, std::string>) return "a string";
     else if constexpr (std::is_same_v<M, Vec2>) return "an array [x, y] of two numbers";
-    else if constexpr (std::is_same_v<M, Sprite>) return "a sprite id (string)";
+    else if constexpr (std::is_same_v<M, Sprite>) return "a sprite id (1 to 64 letters, digits, _ or -; \"\" for none)";
     else if constexpr (std::is_same_v<M, Prefab>) return "the name of a template";
     else if constexpr (std::is_same_v<M, std::vector<Vec2>>) return "an array of [x, y] points";
     else return "a list of indices of the object's audio sources";

@@ -1,8 +1,8 @@
 #pragma once
 // Routes the pointer's press, drag, release and leave on an object to named
 // handlers of a behaviour. A press goes to the topmost binding under the
-// pointer and to every gesture surface; drag, leave and release go to the
-// bindings that took the press.
+// pointer and to every gesture surface, unless that binding is exclusive;
+// drag, leave and release go to the bindings that took the press.
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -21,6 +21,7 @@ public:
     Vec2 size{1.0f, 1.0f};  // hit box, local units before scale, centred on offset
     Vec2 offset{};
     bool surface = false;   // receives every press anywhere on the screen
+    bool exclusive = false; // a press it takes reaches no surface (a pause button is no shot)
     int order = 0;          // higher is on top when hit boxes overlap
 
     // Resolves and checks the handler names against the behaviour; "" when

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <box2d/box2d.h>
 
@@ -139,9 +140,47 @@ void CircleCollider::localGeometry(std::vector<Vec2>& pts, float& r) const {
     r = radius;
 }
 
+std::string Collider::validate() {
+    const GameObject& o = gameObject();
+    const RigidBody* rb = o.getComponentInParent<RigidBody>();
+    const GameObject& bodyObject = rb ? rb->gameObject() : o;
+    const Vec3 origin = bodyObject.position();
+    const auto number = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return std::string(buf);
+    };
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || std::fabs(origin.x) > kMaxWorldCoordinate ||
+        std::fabs(origin.y) > kMaxWorldCoordinate)
+        return "expected its body within " + number(kMaxWorldCoordinate) +
+               " world units of the origin, the parents' places and scales put it at [" + number(origin.x) + ", " +
+               number(origin.y) + "]";
+    std::vector<Vec2> pts;
+    float radius = 0.0f;
+    localGeometry(pts, radius);
+    // In doubles: the float result may already be out of range.
+    const Vec3 s = o.lossyScale();
+    const Vec3 at = o.position();
+    const double rot = static_cast<double>(o.rotation()) / kDegreesPerRadian;
+    const double c = std::cos(rot), sn = std::sin(rot);
+    const double scaledRadius = static_cast<double>(radius) * std::max(std::fabs(s.x), std::fabs(s.y));
+    double extent = 0.0;
+    for (const Vec2 p : pts) {
+        const double x = static_cast<double>(p.x) * s.x, y = static_cast<double>(p.y) * s.y;
+        const double wx = at.x + c * x - sn * y - origin.x, wy = at.y + sn * x + c * y - origin.y;
+        const double e = std::hypot(wx, wy) + scaledRadius;
+        if (!(e <= extent)) extent = e;  // a NaN sticks
+    }
+    if (!(extent <= kMaxShapeExtent))
+        return "expected a shape within " + number(kMaxShapeExtent) +
+               " world units of its body, scale included; the scale and size give " + number(extent);
+    return {};
+}
+
 std::string PolygonCollider::validate() {
     const std::string why = checkConvexPolygon(points);
-    return why.empty() ? why : "field \"points\": expected " + why;
+    if (!why.empty()) return "field \"points\": expected " + why;
+    return Collider::validate();
 }
 
 void PolygonCollider::localGeometry(std::vector<Vec2>& pts, float&) const {

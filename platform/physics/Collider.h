@@ -17,6 +17,11 @@ namespace engine {
 
 class RigidBody;
 
+// Beyond these Box2D's float mass and inertia overflow (it asserts on them),
+// far beyond any stage (a stage is 8 by 14 units).
+constexpr float kMaxShapeExtent = 100000.0f;     // world units from the body's origin, scale included
+constexpr float kMaxWorldCoordinate = 1000000.0f;  // world units from the origin
+
 enum class ShapeKind { Box, Circle, Polygon };
 
 class Collider : public Component {
@@ -36,6 +41,9 @@ public:
 
     void onAttach() override;
     void onDetach() override;
+    // The shape as it will reach Box2D, after every scale on the way: within
+    // kMaxShapeExtent of its body and kMaxWorldCoordinate of the origin.
+    std::string validate() override;
 
     // Rebuilds the shape in place when the object's scale or place on its
     // body changed, and refreshes the layer filter. Called before each step.

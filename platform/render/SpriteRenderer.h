@@ -12,6 +12,7 @@ public:
     Sprite sprite;                         // id of the image; empty draws nothing
     int order = 0;                         // sorting order: higher draws on top
     Vec2 size{1.0f, 1.0f};                 // drawn size before scale, world units, > 0
+    Vec2 offset{};                         // of its centre from the object's, in the object's axes, world units
     std::array<float, 4> color{1, 1, 1, 1};  // tint, RGBA 0..1 (not settable from scenes yet)
 };
 

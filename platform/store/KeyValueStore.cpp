@@ -1,7 +1,7 @@
 #include "platform/store/KeyValueStore.h"
 
-#include <array>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <zlib.h>
 
 // File format, one entry per line, every line ending in '\n':
 //
@@ -43,21 +45,10 @@ constexpr std::size_t kMaxLineLength = 128;
 // A store file is a few hundred bytes; anything this big is not ours.
 constexpr std::size_t kMaxFileSize = 1 << 20;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-constexpr auto kCrcTable = makeCrcTable();
-
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+// zlib's CRC-32 (IEEE), the one the format names.
+std::uint32_t checksum(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 std::string hex8(std::uint32_t v) {
@@ -109,29 +100,66 @@ std::string errnoText(int err) { return std::generic_category().message(err); }
 
 std::string quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
 
-enum class ReadStatus { ok, missing, failed };
+// ok: read; missing: absent; refused: there, but not a regular file (a
+// link, a FIFO, a folder, a device), or not a store file at all; unreadable:
+// a regular file the game may not or could not read (permissions, I/O).
+enum class ReadStatus { ok, missing, refused, unreadable };
 
 struct FileRead {
-    ReadStatus status = ReadStatus::failed;
+    ReadStatus status = ReadStatus::unreadable;
     std::string text;
-    std::string error;  // why status is failed
+    std::string error;  // why status is refused or unreadable
 };
 
+const char* kindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+std::string notRegular(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "not a regular file";
+    return std::string("not a regular file (") + kindOf(st.st_mode) + ")";
+}
+
+// Never follows a link and never blocks on a FIFO: the file is opened
+// without following and without waiting, and must be a regular file.
 FileRead readWholeFile(const std::filesystem::path& path) {
     FileRead out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
+        const int err = errno;
         // ENOTDIR: a component of the path is a file, so this file is absent.
-        if (errno == ENOENT || errno == ENOTDIR) {
+        if (err == ENOENT || err == ENOTDIR) {
             out.status = ReadStatus::missing;
+        } else if (err == ELOOP || err == ENXIO || err == EISDIR || err == EWOULDBLOCK) {
+            out.status = ReadStatus::refused;
+            out.error = notRegular(path);
         } else {
-            out.error = "cannot open: " + errnoText(errno);
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+                out.status = ReadStatus::refused;
+                out.error = notRegular(path);
+            } else {
+                out.status = ReadStatus::unreadable;
+                out.error = "cannot open: " + errnoText(err);
+            }
         }
         return out;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        out.error = "not a regular file";
+    if (::fstat(fd, &st) != 0) {
+        out.error = "cannot inspect: " + errnoText(errno);
+        ::close(fd);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.status = ReadStatus::refused;
+        out.error = std::string("not a regular file (") + kindOf(st.st_mode) + ")";
         ::close(fd);
         return out;
     }
@@ -146,6 +174,7 @@ FileRead readWholeFile(const std::filesystem::path& path) {
         }
         if (n == 0) break;
         if (out.text.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
+            out.status = ReadStatus::refused;
             out.error = "larger than " + std::to_string(kMaxFileSize) + " bytes";
             ::close(fd);
             return out;
@@ -157,28 +186,51 @@ FileRead readWholeFile(const std::filesystem::path& path) {
     return out;
 }
 
-// Creates or truncates the file, writes the bytes and fsyncs them.
-// On failure the file is removed and the reason returned.
-std::string writeSynced(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + quoted(path) + ": " + errnoText(errno);
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path p = file;
+    p += std::string(suffix);
+    return p;
+}
+
+// Leftover temporary files of saves that were cut off start with this.
+constexpr std::string_view kTempInfix = ".tmp-";
+
+// Creates a new file "<file><suffix>-XXXXXX" that did not exist before
+// (exclusive create, never through a link), writes the bytes and fsyncs
+// them. On success name holds its name; on failure the file is gone and the
+// reason returned.
+std::string writeFresh(const std::filesystem::path& file, std::string_view suffix, std::string_view bytes,
+                       std::filesystem::path& name) {
+    std::string pattern = withSuffix(file, std::string(suffix) + "-XXXXXX").string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot create a temporary file beside " + quoted(file) + ": " + errnoText(errno);
+    name = pattern;
     std::string error;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = "cannot write " + quoted(path) + ": " + errnoText(errno);
+            error = "cannot write " + quoted(name) + ": " + errnoText(errno);
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (error.empty() && ::fsync(fd) != 0)
-        error = "cannot sync " + quoted(path) + ": " + errnoText(errno);
-    if (::close(fd) != 0 && error.empty())
-        error = "cannot close " + quoted(path) + ": " + errnoText(errno);
-    if (!error.empty()) ::unlink(path.c_str());
+    if (error.empty() && ::fsync(fd) != 0) error = "cannot sync " + quoted(name) + ": " + errnoText(errno);
+    if (::close(fd) != 0 && error.empty()) error = "cannot close " + quoted(name) + ": " + errnoText(errno);
+    if (!error.empty()) ::unlink(name.c_str());
     return error;
+}
+
+// A hard link to file under a fresh name "<file><suffix>-N"; link() never
+// replaces what is there, so a planted name is skipped, not written through.
+bool linkFresh(const std::filesystem::path& file, std::string_view suffix, std::filesystem::path& name) {
+    for (unsigned n = 0; n < 100; ++n) {
+        name = withSuffix(file, std::string(suffix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+        if (::link(file.c_str(), name.c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 std::string syncFolder(const std::filesystem::path& folder) {
@@ -190,14 +242,9 @@ std::string syncFolder(const std::filesystem::path& folder) {
     return error;
 }
 
-std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
-    std::filesystem::path p = file;
-    p += std::string(suffix);
-    return p;
-}
-
-// Renames a damaged file to "<file>.corrupt-<n>" with the first free n,
-// so earlier damaged copies are kept for inspection.
+// Renames a damaged file (or whatever stands at its name: a link is moved,
+// not followed) to "<file>.corrupt-<n>" with the first free n, so earlier
+// damaged copies are kept for inspection.
 std::string moveAside(const std::filesystem::path& file) {
     for (unsigned n = 1;; ++n) {
         const auto target = withSuffix(file, ".corrupt-" + std::to_string(n));
@@ -207,6 +254,24 @@ std::string moveAside(const std::filesystem::path& file) {
         if (::rename(file.c_str(), target.c_str()) != 0)
             return "could not move it aside: " + errnoText(errno);
         return "moved to " + quoted(target);
+    }
+}
+
+// Removes the temporary files of saves that were cut off (regular files
+// and links only: a link is removed, not followed).
+void removeLeftovers(const std::filesystem::path& file) {
+    const auto parent = file.parent_path();
+    const std::string prefix = file.filename().string();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(parent.empty() ? "." : parent, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        if (rest.rfind(kTempInfix, 0) != 0 && rest.rfind(std::string(".bak") + std::string(kTempInfix), 0) != 0)
+            continue;
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            ::unlink(e.path().c_str());
     }
 }
 
@@ -238,7 +303,7 @@ std::string formatStore(const std::map<std::string, int, std::less<>>& values) {
         text.append(key).push_back(' ');
         text.append(std::to_string(value)).push_back('\n');
     }
-    const auto sum = crc32(text);
+    const auto sum = checksum(text);
     text.append(kChecksumPrefix).append(hex8(sum)).push_back('\n');
     return text;
 }
@@ -315,7 +380,7 @@ StoreParseResult parseStore(std::string_view text) {
                 at("malformed checksum (expected 8 lowercase hex digits)");
                 continue;
             }
-            const auto actual = hex8(crc32(text.substr(0, lineStart)));
+            const auto actual = hex8(checksum(text.substr(0, lineStart)));
             if (digits != actual)
                 at("checksum mismatch (file says " + std::string(digits) +
                      ", contents give " + actual + ")");
@@ -343,6 +408,12 @@ StoreParseResult parseStore(std::string_view text) {
 
 FileStore::FileStore(std::filesystem::path file, std::ostream* diagnostics)
     : file_(std::move(file)), diagnostics_(diagnostics) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write is to fail and be reported, not to end
+    // the process.
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
+#endif
     load();
 }
 
@@ -384,69 +455,76 @@ std::filesystem::path FileStore::defaultPath() {
 void FileStore::load() {
     std::ostream& out = diagnostics_ ? *diagnostics_ : std::cerr;
     const auto backup = withSuffix(file_, ".bak");
+    removeLeftovers(file_);
 
-    std::string mainProblem;
-    std::map<std::string, int, std::less<>> salvaged;
     const auto main = readWholeFile(file_);
+    StoreParseResult mainParsed;
     if (main.status == ReadStatus::ok) {
-        auto parsed = parseStore(main.text);
-        if (parsed.valid) {
-            values_ = std::move(parsed.values);
+        mainParsed = parseStore(main.text);
+        if (mainParsed.valid) {
+            values_ = std::move(mainParsed.values);
             return;
         }
-        mainProblem = parsed.error;
-        salvaged = std::move(parsed.values);
-    } else if (main.status == ReadStatus::failed) {
-        mainProblem = main.error;
     }
 
-    // The main file is missing or damaged: the backup decides.
+    // The main file is missing, damaged or unreadable: the backup decides.
     const auto bak = readWholeFile(backup);
     StoreParseResult bakParsed;
-    std::string bakProblem;
-    if (bak.status == ReadStatus::ok) {
-        bakParsed = parseStore(bak.text);
-        if (!bakParsed.valid) bakProblem = bakParsed.error;
-    } else if (bak.status == ReadStatus::failed) {
-        bakProblem = bak.error;
-    }
+    if (bak.status == ReadStatus::ok) bakParsed = parseStore(bak.text);
     const bool bakUsable = bak.status == ReadStatus::ok && bakParsed.valid;
+    const bool bakDamaged = (bak.status == ReadStatus::ok && !bakParsed.valid) || bak.status == ReadStatus::refused;
+    // A file that could not be read may be perfectly good: it stays where
+    // it is, and no save may replace it.
+    saving_ = main.status != ReadStatus::unreadable && bak.status != ReadStatus::unreadable;
 
+    std::string line = "store: " + quoted(file_) + " ";
     if (main.status == ReadStatus::missing) {
         if (bak.status == ReadStatus::missing) return;  // first run
-        if (bakUsable) {
-            values_ = std::move(bakParsed.values);
-            out << "store: " << quoted(file_) << " is missing; loaded the backup " << quoted(backup)
-                << '\n';
-            return;
-        }
+        line += "is missing; ";
+    } else if (main.status == ReadStatus::unreadable) {
+        line += "cannot be read (" + main.error + "), left in place; ";
     } else {
-        std::string line = "store: " + quoted(file_) + " is damaged: " + mainProblem + "; " +
-                           moveAside(file_) + "; ";
-        if (bakUsable) {
-            line += "loaded the backup " + quoted(backup);
-        } else {
-            line += bak.status == ReadStatus::missing ? "no backup" : "the backup is damaged too";
-            line += ", kept " + std::to_string(salvaged.size()) + " readable entries";
-        }
-        out << line << '\n';
-        if (bakUsable) {
-            values_ = std::move(bakParsed.values);
-            return;
-        }
-        if (bak.status == ReadStatus::missing) {
-            values_ = std::move(salvaged);
-            return;
-        }
+        const std::string problem = main.status == ReadStatus::ok ? mainParsed.error : main.error;
+        line += "is damaged: " + problem + "; " + moveAside(file_) + "; ";
     }
+    if (bakUsable) {
+        values_ = std::move(bakParsed.values);
+        line += "loaded the backup " + quoted(backup);
+    } else {
+        if (bak.status == ReadStatus::missing) line += "no backup";
+        else if (bak.status == ReadStatus::unreadable)
+            line += "the backup " + quoted(backup) + " cannot be read (" + bak.error + "), left in place";
+        else line += "the backup is damaged too";
+        values_ = mainParsed.values.empty() ? std::move(bakParsed.values) : std::move(mainParsed.values);
+        line += ", kept " + std::to_string(values_.size()) + " readable entries";
+    }
+    if (!saving_) line += "; progress is not saved until the game restarts";
+    // A missing main with a damaged backup says so in the backup's line.
+    if (!(main.status == ReadStatus::missing && bakDamaged)) out << line << '\n';
+    if (bakDamaged)
+        out << "store: " << quoted(backup) << " is damaged: "
+            << (bak.status == ReadStatus::ok ? bakParsed.error : bak.error) << "; " << moveAside(backup) << '\n';
+}
 
-    // The backup exists and is damaged as well.
-    out << "store: " << quoted(backup) << " is damaged: " << bakProblem << "; "
-        << moveAside(backup) << '\n';
-    values_ = salvaged.empty() ? std::move(bakParsed.values) : std::move(salvaged);
+// Renames over target; what stands there and is not a file (a folder) is
+// moved aside first, so it cannot block every later save.
+std::string FileStore::renameOver(const std::filesystem::path& from, const std::filesystem::path& target) {
+    if (::rename(from.c_str(), target.c_str()) == 0) return {};
+    int err = errno;
+    struct stat st {};
+    if ((err == EISDIR || err == ENOTEMPTY || err == EEXIST || err == ENOTDIR) && ::lstat(target.c_str(), &st) == 0 &&
+        !S_ISREG(st.st_mode)) {
+        std::ostream& out = diagnostics_ ? *diagnostics_ : std::cerr;
+        out << "store: " << quoted(target) << " is " << kindOf(st.st_mode) << ", not a store file; "
+            << moveAside(target) << '\n';
+        if (::rename(from.c_str(), target.c_str()) == 0) return {};
+        err = errno;
+    }
+    return "cannot rename " + quoted(from) + " to " + quoted(target) + ": " + errnoText(err);
 }
 
 void FileStore::write() {
+    if (!saving_) return;  // said so when loading
     std::ostream& out = diagnostics_ ? *diagnostics_ : std::cerr;
     const auto report = [&](const std::string& why) {
         out << "store: could not save " << quoted(file_) << ": " << why
@@ -462,8 +540,9 @@ void FileStore::write() {
         return;
     }
 
-    const auto temp = withSuffix(file_, ".tmp");
-    if (auto error = writeSynced(temp, formatStore(values_)); !error.empty()) {
+    // Fresh names only: nothing planted at a temporary name is ever opened.
+    std::filesystem::path temp;
+    if (auto error = writeFresh(file_, ".tmp", formatStore(values_), temp); !error.empty()) {
         report(error);
         return;
     }
@@ -474,15 +553,13 @@ void FileStore::write() {
     const auto current = readWholeFile(file_);
     if (current.status == ReadStatus::ok && parseStore(current.text).valid) {
         const auto backup = withSuffix(file_, ".bak");
-        const auto backupTemp = withSuffix(file_, ".bak.tmp");
-        ::unlink(backupTemp.c_str());
+        std::filesystem::path backupTemp;
         std::string error;
-        if (::link(file_.c_str(), backupTemp.c_str()) != 0) error = writeSynced(backupTemp, current.text);
-        if (error.empty() && ::rename(backupTemp.c_str(), backup.c_str()) != 0)
-            error = "cannot rename " + quoted(backupTemp) + ": " + errnoText(errno);
+        if (!linkFresh(file_, ".bak.tmp", backupTemp)) error = writeFresh(file_, ".bak.tmp", current.text, backupTemp);
+        if (error.empty()) error = renameOver(backupTemp, backup);
         // Also gone after a rename between two links to the same file, which
         // leaves both names in place.
-        ::unlink(backupTemp.c_str());
+        if (!backupTemp.empty()) ::unlink(backupTemp.c_str());
         if (!error.empty()) {
             ::unlink(temp.c_str());
             report("cannot keep the backup: " + error);
@@ -490,10 +567,9 @@ void FileStore::write() {
         }
     }
 
-    if (::rename(temp.c_str(), file_.c_str()) != 0) {
-        const int err = errno;
+    if (auto error = renameOver(temp, file_); !error.empty()) {
         ::unlink(temp.c_str());
-        report("cannot rename " + quoted(temp) + ": " + errnoText(err));
+        report(error);
         return;
     }
     if (auto error = syncFolder(folder); !error.empty()) {

@@ -47,6 +47,10 @@ std::string formatStore(const std::map<std::string, int, std::less<>>& values);
 // the old file, and the folder is fsynced. The previous good file is kept as
 // a backup ("<file>.bak"); both carry a checksum. A damaged main file is moved
 // aside and the backup is loaded instead; a damaged file never throws.
+// Neither file is ever opened through a link or as anything but a regular
+// file (a FIFO never blocks); temporary files get fresh names, created
+// exclusively. A file that exists but cannot be read (permissions, I/O)
+// stays in place, and this run then keeps its values in memory only.
 class FileStore final : public KeyValueStore {
 public:
     // diagnostics receives one line per damaged file that was moved aside.
@@ -68,11 +72,13 @@ public:
 private:
     void load();
     void write();
+    std::string renameOver(const std::filesystem::path& from, const std::filesystem::path& target);
 
     std::filesystem::path file_;
     std::ostream* diagnostics_;
     std::map<std::string, int, std::less<>> values_;
     std::function<void()> afterWrite_;
+    bool saving_ = true;  // false once a file could not be read: a save would replace it
 };
 
 }  // namespace engine

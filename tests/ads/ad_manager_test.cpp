@@ -12,6 +12,7 @@
 #include "ads/AdSettings.h"
 #include "core/DirectorScript.h"
 #include "menu/ButtonTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Build{"japanese", false, kAdPlaceholder, kAdPlaceholder, kAdPlaceholder},
                       Build{"japanese", true, kAdPlaceholder, kSampleBannerUnit, kSampleInterstitialUnit},
                       Build{"English", false, "", "", ""},
-                      Build{"", true, "", kSampleBannerUnit, kSampleInterstitialUnit}));
+                      Build{"", true, "", kSampleBannerUnit, kSampleInterstitialUnit}),
+    [](const auto& info) {
+        return testing_support::caseName(std::string(info.param.language) + (info.param.testFlag ? " test" : " live"));
+    });
 
 TEST(AdSettings, TheSampleUnitsAreTheNetworksPublishedOnes) {
     EXPECT_STREQ(game::kSampleBannerUnit, "ca-app-pub-3940256099942544/6300978111");

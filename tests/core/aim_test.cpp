@@ -2,13 +2,17 @@
 // once the player moves; and the player's shadow during the fall-off.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <ostream>
 #include <string>
 
 #include "core/DirectorScript.h"
 #include "core/PlayerScript.h"
+#include "core/AimScripts.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -153,3 +157,57 @@ TEST_F(PlayerShadow, ThePlayersShadowHoldsAgainstTheFallOffDriftUntilLevelThenFo
 }
 
 }  // namespace
+
+// The power cue on a real stage: the pull at which the launch reaches the
+// top speed is where the tint turns full, and pulling further changes
+// nothing more, in the colour as in the launch.
+class PowerCue : public GameTest {
+protected:
+    const engine::SpriteRenderer& shaftSprite() {
+        return *object("ArrowShaft").getComponent<engine::SpriteRenderer>();
+    }
+    // The launch speed a pull straight down of this length gives.
+    float launchSpeed(float pull) {
+        bootAndEnter(1);
+        frames(1);
+        const Vec2 at = object("Player").position().xy();
+        gesture(at, {0.0f, -pull});
+        frames(2);  // launched, and one step of flight
+        return object("Player").getComponent<engine::RigidBody>()->velocity().length();
+    }
+};
+
+TEST_F(PowerCue, TurnsFullAtTheFullPullAndKeepsTheShaftsGeometry) {
+    bootAndEnter(1);
+    frames(1);
+    const auto* player = engine().findWithTag("Player")->getComponent<engine::RigidBody>();
+    const float full = game::fullPull(player->mass, player->linearDrag);
+    EXPECT_NEAR(full, 2.56f, 0.01f);
+    const Vec2 at = object("Player").position().xy();
+    engine().pointerPress(at);
+    std::vector<std::array<float, 4>> tints;
+    for (const float pull : {1.0f, 2.0f, full, 4.0f}) {
+        engine().pointerMove(at + Vec2{0.0f, -pull});
+        frames(1);
+        tints.push_back(shaftSprite().color);
+        EXPECT_NEAR(object("ArrowShaft").localScale().x, pull, 1e-4f) << "the shaft keeps its length";
+        EXPECT_NEAR(object("ArrowShaft").rotation(), 90.0f, 1e-3f);
+    }
+    EXPECT_NE(tints[0], tints[1]) << "a stronger pull shows";
+    EXPECT_NE(tints[1], tints[2]);
+    EXPECT_EQ(tints[2], tints[3]) << "past the full pull nothing changes";
+    EXPECT_EQ(object("ArrowTip").getComponent<engine::SpriteRenderer>()->color, tints[3]);
+}
+
+TEST_F(PowerCue, TheFullPullIsWhereTheLaunchStopsGrowing) {
+    bootAndEnter(1);
+    const auto* player = engine().findWithTag("Player")->getComponent<engine::RigidBody>();
+    const float full = game::fullPull(player->mass, player->linearDrag);
+    const float below = launchSpeed(0.9f * full);
+    makeEngine();
+    const float at = launchSpeed(full);
+    makeEngine();
+    const float beyond = launchSpeed(1.3f * full);
+    EXPECT_LT(below, at - 1.0f);
+    EXPECT_NEAR(at, beyond, 0.05f);
+}

@@ -2,6 +2,8 @@
 // from "clear" and "miss" to their overlays.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -50,6 +53,33 @@ TEST_F(Director, StoredValuesAreUsedAsTheyAreZeroAndNegativeIncluded) {
     EXPECT_EQ(DirectorScript::unitCount, -1);
 }
 
+// A hand-edited store may hold any 32-bit value: the count is kept in
+// range, so a miss never wraps it around (undefined behaviour at the lowest).
+struct StoredLives {
+    const char* name;
+    int stored;
+    int loaded;
+};
+
+class DirectorStoredLives : public Director, public ::testing::WithParamInterface<StoredLives> {};
+
+TEST_P(DirectorStoredLives, AreKeptInRangeAndAMissTakesOne) {
+    memoryStore().setInt("unitCount", GetParam().stored);
+    makeEngine();
+    ASSERT_TRUE(game::boot(engine()));
+    EXPECT_EQ(DirectorScript::unitCount, GetParam().loaded);
+    DirectorScript::stageStatus = game::kMiss;
+    frames(2, 0.3f);
+    EXPECT_EQ(DirectorScript::unitCount, GetParam().loaded - 1);
+    EXPECT_EQ(memoryStore().getInt("unitCount"), GetParam().loaded - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DirectorStoredLives,
+                         ::testing::Values(StoredLives{"Lowest", INT_MIN, game::kFewestStoredLives},
+                                           StoredLives{"Highest", INT_MAX, game::kMostStoredLives},
+                                           StoredLives{"Negative", -7, -7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Band {
     int stage;
     const char* track;  // started on the first frame, "" for none
@@ -72,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MusicBand,
                          ::testing::Values(Band{-4, ""}, Band{0, ""}, Band{20, ""}, Band{21, "bgm2"},
                                            Band{40, "bgm2"}, Band{41, "bgm3"}, Band{60, "bgm3"},
                                            Band{61, "bgm4"}, Band{80, "bgm4"}, Band{81, "bgm5"},
-                                           Band{100, "bgm5"}, Band{150, ""}));
+                                           Band{100, "bgm5"}, Band{150, ""}),
+                         [](const auto& info) {
+                             return "Stage" + testing_support::numberName(info.param.stage) + "_" +
+                                    testing_support::caseName(*info.param.track ? info.param.track : "silence");
+                         });
 
 TEST_F(Director, ChangingBandsStopsTheOtherTracksAndReturningRestartsTrackOne) {
     DirectorScript::playStage = 21;

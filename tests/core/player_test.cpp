@@ -1,8 +1,13 @@
 // The player body: launch, speed cap, the bear's boost, rest and fall-off.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/DirectorScript.h"
 #include "core/PlayerScript.h"
+#include "game/Game.h"
+#include "game/Simulation.h"
+#include "platform/scene/SceneLibrary.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/GameTest.h"
@@ -144,6 +149,39 @@ TEST_F(FallOff, LeavingTheStageShrinksAndDriftsForHalfASecondAndTheSensorGoes) {
     seconds(3);
     EXPECT_NE(D::stageStatus, game::kClear);
     EXPECT_NE(D::stageStatus, game::kClearPlay);
+}
+
+// Stage31 has a hole just before its goal: this pull drops the player into
+// it in the step before its sensor reaches the goal zone.
+const game::Shot kIntoTheHole{{-1.64f, 0.0f}, 0.5f};
+
+TEST_F(FallOff, APlayerThatDropsIntoAHoleBesideTheGoalMisses) {
+    const game::SimulationResult r = game::simulate("Stage31", kIntoTheHole);
+    EXPECT_EQ(r.outcome, "miss");
+    EXPECT_EQ(r.clearStage, 0);
+}
+
+TEST_F(FallOff, AStageLoadedMidFallStartsWithAWholePlayerWhoseShotPlays) {
+    bootAndEnter(31);
+    frames(1);
+    gesture(object("Player").position().xy(), kIntoTheHole.drag);
+    for (int i = 0; i < 200 && P::playerOutTime == 0.0f; ++i) frames(1);
+    ASSERT_GT(P::playerOutTime, 0.3f);
+    std::string err;
+    ASSERT_TRUE(game::enterStage(engine(), 32, &err)) << err;  // as leaving for the next stage would
+    const auto& shot = engine().scenes().scene("Stage32").shot;
+    ASSERT_TRUE(shot);
+    game::SimulationOptions opt;
+    bool firstStep = true;
+    opt.afterStep = [&](const engine::Engine& e) {
+        if (!std::exchange(firstStep, false)) return;
+        const engine::GameObject* player = e.findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->localScale().x, 1.0f);
+        EXPECT_NE(player->layer, 9);
+        EXPECT_NE(e.find("TruePlayer"), nullptr);
+    };
+    EXPECT_EQ(game::playShot(engine(), {shot->drag, shot->releaseAt}, opt).outcome, "clear");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/sdl/Resources.h"
-#include "platform/sdl/SdlAudio.h"
+#include "platform/app/sdl/Resources.h"
+#include "platform/audio/sdl/SdlAudio.h"
 #include "support/Probe.h"
 
 namespace {

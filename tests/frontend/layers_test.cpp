@@ -12,10 +12,10 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/Shrink.h"
-#include "platform/sdl/SoundToggles.h"
-#include "platform/sdl/Trails.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/render/sdl/Shrink.h"
+#include "platform/app/sdl/SoundToggles.h"
+#include "platform/render/sdl/Trails.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/Probe.h"
 
@@ -139,6 +139,18 @@ TEST_F(Sound, MusicOffSilencesOnlyTheMusic) {
     // Kept: a new run starts with the music off.
     sdl::SoundToggles again(renderer_, *audio_, store_);
     EXPECT_FALSE(audio_->musicOn());
+}
+
+TEST_F(Sound, DuckedMusicPlaysSofterAndTheEffectsAsBefore) {
+    music_->play();
+    click_->play();
+    const float music = audio_->audibleVolume(*music_), click = audio_->audibleVolume(*click_);
+    audio_->setDucked(true);
+    EXPECT_GT(audio_->audibleVolume(*music_), 0.0f);
+    EXPECT_LT(audio_->audibleVolume(*music_), 0.5f * music);
+    EXPECT_EQ(audio_->audibleVolume(*click_), click);
+    audio_->setDucked(false);
+    EXPECT_EQ(audio_->audibleVolume(*music_), music);
 }
 
 TEST_F(Sound, HiddenSwitchesTakeNoPress) {

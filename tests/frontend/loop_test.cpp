@@ -1,7 +1,7 @@
 // What the frame loop does with the app's own events: losing focus or
-// going to the background pauses the game, cancels a drag under way and
-// pauses the sound; coming back resumes them; Escape and Android's back go
-// to the game's back action.
+// going to the background pauses the game, cancels a drag under way, pauses
+// the sound and says so; coming back, or a tap, resumes them; a scripted run
+// never pauses; Escape and Android's back go to the game's back action.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -11,9 +11,9 @@
 
 #include "core/DirectorScript.h"
 #include "game/Game.h"
-#include "platform/sdl/FrameLoop.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/Session.h"
+#include "platform/app/sdl/FrameLoop.h"
+#include "platform/audio/sdl/SdlAudio.h"
+#include "platform/app/sdl/Session.h"
 
 namespace {
 
@@ -50,7 +50,10 @@ SDL_Event press(float x, float y) {
 
 class Loop : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(true); }
+    void open(bool pauseWhenAway) {
+        loop_.reset();
+        session_.reset();
         game::resetStatics();
         sdl::SessionOptions opt;
         opt.offscreen = true;
@@ -70,6 +73,8 @@ protected:
             ++backs_;
             return backs_ > 1;
         };
+        hooks.afterPresent = [this](std::uint64_t frame) { return frame + 1 < kFrames; };
+        hooks.pauseWhenAway = pauseWhenAway;
         loop_ = std::make_unique<sdl::FrameLoop>(session_->engine(), session_->screen(), session_->view(),
                                                  &session_->audio(), hooks);
     }
@@ -80,6 +85,7 @@ protected:
     }
     engine::Engine& engine() { return session_->engine(); }
 
+    static constexpr std::uint64_t kFrames = 5;  // the loop ends after them
     std::ostringstream warnings_;
     std::unique_ptr<sdl::Session> session_;
     std::unique_ptr<sdl::FrameLoop> loop_;
@@ -102,14 +108,15 @@ TEST_P(Pausing, TheGameAndItsSoundPauseAndADragIsDropped) {
     EXPECT_TRUE(loop_->paused());
     EXPECT_FALSE(engine().pointerDown());
     EXPECT_TRUE(session_->audio().paused());
-    // While away, a touch reaches nothing.
-    EXPECT_TRUE(loop_->handle(press(0.5f, 0.5f), {}));
-    engine().frame(engine::kFixedStep);
-    EXPECT_FALSE(engine().pointerDown());
+    EXPECT_TRUE(session_->view().pausedShown());
 
     EXPECT_TRUE(loop_->handle(GetParam().back, {}));
     EXPECT_FALSE(loop_->paused());
     EXPECT_FALSE(session_->audio().paused());
+    EXPECT_FALSE(session_->view().pausedShown());
+    // The tap that went on reached nothing.
+    engine().frame(engine::kFixedStep);
+    EXPECT_FALSE(engine().pointerDown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pausing,
@@ -118,7 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pausing,
                                            PauseCase{"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED),
                                                      windowEvent(SDL_WINDOWEVENT_RESTORED)},
                                            PauseCase{"background", appEvent(SDL_APP_DIDENTERBACKGROUND),
-                                                     appEvent(SDL_APP_DIDENTERFOREGROUND)}),
+                                                     appEvent(SDL_APP_DIDENTERFOREGROUND)},
+                                           PauseCase{"hiddenThenShown", windowEvent(SDL_WINDOWEVENT_HIDDEN),
+                                                     windowEvent(SDL_WINDOWEVENT_SHOWN)},
+                                           PauseCase{"focusThenExposed", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                                                     windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+                                           PauseCase{"focusThenTapped", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                                                     press(0.5f, 0.5f)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Loop, EscapeAndBackGoToTheGamesBackActionWhichMayEndTheLoop) {
@@ -126,6 +139,20 @@ TEST_F(Loop, EscapeAndBackGoToTheGamesBackActionWhichMayEndTheLoop) {
     EXPECT_EQ(backs_, 1);
     EXPECT_FALSE(loop_->handle(key(SDLK_AC_BACK), {}));
     EXPECT_EQ(backs_, 2);
+}
+
+TEST_F(Loop, AScriptedRunThatLosesFocusPlaysOnAndEnds) {
+    open(false);
+    SDL_Event away = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_EQ(SDL_PushEvent(&away), 1);
+    const std::uint64_t steps = engine().stepCount();
+    std::uint64_t frames = 0;
+    while (frames < 10 * kFrames && loop_->step()) ++frames;
+    EXPECT_EQ(frames + 1, kFrames);  // the last step ended the loop
+    EXPECT_FALSE(loop_->paused());
+    EXPECT_FALSE(session_->view().pausedShown());
+    EXPECT_GE(engine().frameCount(), kFrames);
+    EXPECT_GE(engine().stepCount(), steps);
 }
 
 TEST_F(Loop, ClosingTheWindowEndsTheLoop) { EXPECT_FALSE(loop_->handle(appEvent(SDL_QUIT), {})); }

@@ -9,7 +9,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/sdl/PoseHistory.h"
+#include "platform/render/sdl/PoseHistory.h"
 #include "support/Probe.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <SDL_touch.h>
 
 #include "platform/engine/Engine.h"
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/PointerInput.h"
+#include "platform/render/sdl/Letterbox.h"
+#include "platform/input/sdl/PointerInput.h"
 #include "support/GameTest.h"
 #include "support/Probe.h"
 

@@ -4,6 +4,7 @@
 // write and a reload. Checks what the store promises: a valid file loads as
 // parsed, a damaged one is moved aside with a message and play goes on from
 // the backup or what could be read, and the next write is a valid file.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/store/KeyValueStore.h"
@@ -25,17 +27,43 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
+constexpr const char* kFolderPrefix = "pullshot-store-fuzz-";
+
+// Folders of fuzzing processes that are gone (a crash or a timeout ends a
+// process before it can remove its own).
+void removeStaleFolders(const fs::path& base) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(base, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0) continue;
+        const std::string digits = name.substr(std::string(kFolderPrefix).size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::stol(digits);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+    }
+}
+
 // A folder of this process's own: fuzzing runs many processes at once.
-// Memory-backed where there is one, as every write syncs.
-const fs::path& folder() {
-    static const fs::path dir = [] {
+// Memory-backed where there is one, as every write syncs. Removed when the
+// process exits.
+struct Folder {
+    fs::path path;
+    Folder() {
         std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("pullshot-store-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        removeStaleFolders(base);
+        path = base / (kFolderPrefix + std::to_string(::getpid()));
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+const fs::path& folder() {
+    static const Folder dir;
+    return dir.path;
 }
 
 void writeFile(const fs::path& p, std::string_view bytes) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,43 @@ TEST(Assets, ManifestMatchesTheFiles) {
         EXPECT_EQ(le16(b, 34), 16) << id << ": 16-bit";
         EXPECT_EQ(le32(b, 40), b.size() - 44) << id << ": data size";
     }
+}
+
+// A sprite with words in one language shows in the other build too unless
+// its object carries a behaviour that holds it with its other language.
+TEST(Assets, EveryTextTheScenesShowComesInBothLanguages) {
+    const json m = manifest();
+    ASSERT_FALSE(m.is_discarded());
+    std::map<std::string, std::string> language;  // sprite id -> the language of its words
+    for (const json& s : m["sprites"])
+        if (s.contains("language")) language[s["id"]] = s["language"];
+    ASSERT_FALSE(language.empty()) << "the manifest marks no sprite with words";
+    const std::string spriteField = engine::detail::expectedText<engine::Sprite>(engine::Limits{});
+    std::string oneLanguage;
+    const std::function<void(const engine::ObjectDesc&)> walk = [&](const engine::ObjectDesc& o) {
+        std::set<std::string> worded;  // sprites with words the object names
+        bool paired = false;           // some component holds an English and a Japanese sprite
+        for (const engine::ComponentDesc& c : o.components) {
+            if (!c.type) continue;
+            std::set<std::string> held;
+            for (const auto& [key, value] : c.fields.items()) {
+                const engine::FieldSpec* f = c.type->field(key);
+                if (!f || f->expected != spriteField || !value.is_string()) continue;
+                if (const auto it = language.find(value.get<std::string>()); it != language.end()) {
+                    worded.insert(it->first);
+                    held.insert(it->second);
+                }
+            }
+            paired = paired || (held.count("english") && held.count("japanese"));
+        }
+        if (!worded.empty() && !paired) oneLanguage += "\n  " + *worded.begin() + " (" + o.path + ")";
+        for (const engine::ObjectDesc& child : o.children) walk(child);
+    };
+    engine::SceneLibrary lib(game::registry(), PULLSHOT_SCENES_DIR);
+    for (const std::string& s : lib.sceneNames())
+        for (const engine::ObjectDesc& o : lib.scene(s).objects) walk(o);
+    for (const std::string& t : lib.templateNames()) walk(lib.templateObject(t));
+    EXPECT_TRUE(oneLanguage.empty()) << "text shown in one language only:" << oneLanguage;
 }
 
 // A browser build downloads all of it.

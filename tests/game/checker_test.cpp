@@ -2,6 +2,8 @@
 // input with a clear error and a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 #include "game/Checker.h"
 #include "platform/scene/SceneLibrary.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -72,33 +75,23 @@ TEST_F(CheckerAndGame, AReferenceShotIsDecidedTheSameWayOnTheSameStepInTheChecke
     EXPECT_EQ(decided, checked.result.decidedStep);
 }
 
-struct BadRun {
-    const char* args;
-    int exitCode;
-    const char* says;
-};
-
-class CheckCommand : public ::testing::TestWithParam<BadRun> {};
-
-TEST_P(CheckCommand, RefusesBadInputWithAClearErrorAndANonZeroExit) {
-    const std::string cmd = std::string(PULLSHOT_BINARY) + " check " + GetParam().args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), GetParam().exitCode) << out;
-    EXPECT_NE(out.find(GetParam().says), std::string::npos) << out;
+TEST(CheckSurvey, RunsOneWorkerPerProcessorItMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const int mine = CPU_COUNT(&all);
+    EXPECT_EQ(game::defaultWorkers(), mine);
+    // Held to one processor (as taskset -c 0 would), one worker.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(game::defaultWorkers(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CheckCommand,
-    ::testing::Values(BadRun{"Stage99", 2, "unknown stage \"Stage99\""},
-                      BadRun{"Menu", 2, "unknown stage \"Menu\""},
-                      BadRun{"Stage1 --survey --directions 0", 2, "the survey grid has no shots"},
-                      BadRun{"Stage1 --times x", 2, "--times needs a whole number"},
-                      BadRun{"FxBadField --scenes " PULLSHOT_TEST_FIXTURES "/scenes", 2, "unknown stage"}));
 
 TEST(CheckSurvey, WritesItsTableAndPicturesForASmallGrid) {
     const auto dir = std::filesystem::temp_directory_path() / ("pullshot-survey-" + std::to_string(::getpid()));

@@ -7,6 +7,7 @@
 
 #include "core/DirectorScript.h"
 #include "menu/ButtonTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Table, OverlayButton,
                                            OverlayCase{"Clear", "ToMenu", -1, "Menu", 0, 5, 0},
                                            OverlayCase{"Clear", "ToNext", 1, "Stage2", 2, 1, 0},
                                            OverlayCase{"Clear", "ToNext", 0, "Stage2", 2, 0, 0},
-                                           OverlayCase{"Clear", "ToNext", -1, "Stage2", 2, -1, 0}));
+                                           OverlayCase{"Clear", "ToNext", -1, "Stage2", 2, -1, 0}),
+                         [](const auto& info) {
+                             return testing_support::caseName(std::string(info.param.overlay) + " " + info.param.button +
+                                                              " lives " + testing_support::numberName(info.param.lives));
+                         });
 
 using Ending = testing_support::ButtonTest;
 

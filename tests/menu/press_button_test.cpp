@@ -7,6 +7,7 @@
 
 #include "core/DirectorScript.h"
 #include "menu/ButtonTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"Clear", "ToNext", 1.1f, 1.0f}, ButtonCase{"Clear", "ToMenu", 1.1f, 1.0f},
                       ButtonCase{"Menu", "StageButton13", 1.1f, 1.0f}, ButtonCase{"Menu", "CursorL", -1.1f, -1.0f},
                       ButtonCase{"Menu", "CursorR", 1.1f, 1.0f}, ButtonCase{"Menu", "ToTwitter", 1.1f, 1.0f},
-                      ButtonCase{"Menu", "ToLine", 1.1f, 1.0f}));
+                      ButtonCase{"Menu", "ToLine", 1.1f, 1.0f}),
+    [](const auto& info) { return testing_support::caseName(std::string(info.param.scene) + " " + info.param.object); });
 
 }  // namespace

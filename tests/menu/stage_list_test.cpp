@@ -5,6 +5,7 @@
 
 #include "core/DirectorScript.h"
 #include "menu/ButtonTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST_P(DragLimits, TheListFollowsTheDragWithinItsLimitsAtXZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromRestAtOne, DragLimits,
-                         ::testing::Values(DragCase{2.0f, 3.0f}, DragCase{6.0f, 5.5f}, DragCase{-1.5f, 0.0f}));
+                         ::testing::Values(DragCase{2.0f, 3.0f}, DragCase{6.0f, 5.5f}, DragCase{-1.5f, 0.0f}),
+                         [](const auto& info) { return "By" + testing_support::numberName(info.param.dy); });
 
 TEST_F(StageList, AfterAReleaseAtTheTopTheNextDragStartsThere) {
     drag(kFreeSpot, 7.0f);
@@ -127,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Arrow,
                          ::testing::Values(ArrowCase{"Menu", "CursorL", {0.0f, 0.0f, 0.0f}},
                                            ArrowCase{"Menu", "CursorR", {0.0f, 0.0f, 0.0f}},
                                            ArrowCase{"FxArrows", "CursorL", {0.0f, -1.0f, 0.0f}},
-                                           ArrowCase{"FxArrows", "CursorR", {-8.0f, -1.0f, 0.0f}}));
+                                           ArrowCase{"FxArrows", "CursorR", {-8.0f, -1.0f, 0.0f}}),
+                         [](const auto& info) {
+                             return testing_support::caseName(std::string(info.param.scene) + " " + info.param.arrow);
+                         });
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_P(UnlockRule, OpenButtonsTakePressesAndLockedOnesLookLockedAndIgnoreThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ClearStage, UnlockRule, ::testing::Values(0, 1, 58, 59));
+INSTANTIATE_TEST_SUITE_P(ClearStage, UnlockRule, ::testing::Values(0, 1, 58, 59),
+                         [](const auto& info) { return "Cleared" + std::to_string(info.param); });
 
 class EveryStageButton : public StageSelect, public ::testing::WithParamInterface<int> {};
 
@@ -100,6 +101,7 @@ TEST_P(EveryStageButton, ScrollsIntoTheOpenBandAndStartsItsStage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, EveryStageButton, ::testing::Range(1, 61));
+INSTANTIATE_TEST_SUITE_P(Stages, EveryStageButton, ::testing::Range(1, 61),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/engine/Engine.h"
 #include "support/GameTest.h"
@@ -77,6 +78,50 @@ TEST_F(EngineLoop, LoadingAdditivelyKeepsTheSceneAndPersistentObjectsSurviveARep
     ASSERT_TRUE(e->loadSceneNow("FxProbeNext", engine::LoadMode::Replace));
     EXPECT_EQ(e->find("P"), nullptr);
     EXPECT_NE(e->find("Keeper"), nullptr);
+}
+
+TEST_F(EngineLoop, PausedTimeStandsStillButFramesAndThePointerGoOn) {
+    load("FxProbeOrder");
+    e->frame(0.02f);
+    probeLog().clear();
+    const double before = e->time();
+    e->setPaused(true);
+    // The press happens later than any step that will come while paused.
+    e->pointerPress({0, 0}, e->time() + 0.015);
+    e->frame(0.1f);
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"P:press", "P:update", "P:gui"}));
+    EXPECT_EQ(e->stepCount(), 1u);
+    EXPECT_EQ(e->time(), before);
+    EXPECT_EQ(e->deltaTime(), 0.0f);
+    probeLog().clear();
+    // Going on, the delayed call and the steps come as if no time had passed.
+    e->setPaused(false);
+    e->frame(0.05f);
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"P:fixed", "P:fixed", "P:update", "P:invoked", "P:gui"}));
+    EXPECT_EQ(e->stepCount(), 3u);
+}
+
+TEST_F(EngineLoop, AnExclusiveBindingKeepsItsPressesFromTheSurfaces) {
+    load("FxProbeExclusive");
+    e->frame(0.02f);
+    probeLog().clear();
+    e->pointerPress({0, 0});
+    e->pointerRelease({0, 0});
+    e->pointerPress({3, 3});
+    e->frame(0.02f);
+    std::vector<std::string> presses;
+    std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(presses),
+                 [](const std::string& s) { return s.ends_with(":press"); });
+    EXPECT_EQ(presses, (std::vector<std::string>{"Button:press", "Surface:press"}));
+}
+
+TEST_F(EngineLoop, UnloadingAnAdditiveSceneRemovesOnlyWhatItMade) {
+    load("FxProbeOrder");
+    ASSERT_TRUE(e->loadSceneNow("FxProbeNext", engine::LoadMode::Additive));
+    e->unloadScene("FxProbeNext");
+    EXPECT_EQ(e->find("Next"), nullptr);
+    EXPECT_NE(e->find("P"), nullptr);
+    EXPECT_EQ(e->loadedScenes(), std::vector<std::string>{"FxProbeOrder"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/scene/SceneLibrary.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"FxBadHandler", {"FxBadHandler.json", "PointerBinding", "handler \"mouseDownTypo\""}},
         BadScene{"FxBadTemplate", {"FxBadTemplate.json", "no template named \"NoSuchTemplate\""}},
         BadScene{"NoSuchScene", {"NoSuchScene.json", "no such scene"}},
-        BadScene{"../Stage1", {"expected letters, digits"}}));
+        BadScene{"../Stage1", {"expected letters, digits"}}),
+    [](const auto& info) { return testing_support::caseName(info.param.scene); });
 
 TEST(SceneParse, UnknownFieldsAndWrongTypesAreNamed) {
     engine::SceneLibrary lib(game::registry(), PULLSHOT_SCENES_DIR);

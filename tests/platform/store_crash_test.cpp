@@ -149,7 +149,8 @@ TEST(StoreCrash, SigkillAtRandomMomentsLeavesTheOldOrTheNewValues) {
             const auto wb = writeOf(b.values);
             ASSERT_TRUE(wb.has_value() && *wb <= *w) << "run " << i << ": backup newer than the file";
         }
-        if (fs::exists(dir / "store.txt.tmp")) ++leftTemp;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftTemp;
 
         std::ostringstream diagnostics;
         engine::FileStore store(file, &diagnostics);

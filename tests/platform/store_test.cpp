@@ -1,4 +1,5 @@
 #include "platform/store/KeyValueStore.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -245,6 +248,33 @@ TEST_F(FileStoreTest, ValuesSurviveARestartAndFirstRunIsSilent) {
     EXPECT_EQ(folderEntries(folder_), (std::vector<std::string>{"store.txt", "store.txt.bak"}));
 }
 
+// As an earlier build wrote it (its checksum worked out apart, with
+// Python's zlib.crc32): it loads as it is, and is written on in the same form.
+TEST_F(FileStoreTest, AFileOfAnEarlierBuildLoadsAndIsWrittenOnTheSame) {
+    const std::string old =
+        "#pullshot-store 1\n"
+        "clearStage 12\n"
+        "musicOn 0\n"
+        "soundOn 1\n"
+        "unitCount 2\n"
+        "#crc32 27576dd7\n";
+    fs::create_directories(folder_);
+    writeText(file_, old);
+    {
+        FileStore store(file_, &diag_);
+        EXPECT_EQ(store.getInt("clearStage"), 12);
+        EXPECT_EQ(store.getInt("musicOn"), 0);
+        EXPECT_EQ(store.getInt("soundOn"), 1);
+        EXPECT_EQ(store.getInt("unitCount"), 2);
+        store.setInt("unitCount", 2);
+        store.setInt("clearStage", 12);
+        store.setInt("unitCount", 3);
+        store.setInt("unitCount", 2);
+    }
+    EXPECT_EQ(diag_.str(), "");
+    EXPECT_EQ(readText(file_), old);
+}
+
 TEST_F(FileStoreTest, BackupHoldsThePreviousValuesAfterEachWrite) {
     FileStore store(file_, &diag_);
     store.setInt("clearStage", 1);
@@ -322,12 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Garbage",
                    [](const fs::path& p) { writeText(p, std::string("\x89PNG\r\n\x1a\n\0\0", 10)); },
                    "line 1"},
-        DamageCase{"Unreadable",
+        DamageCase{"Folder",
                    [](const fs::path& p) {
                        fs::remove(p);
                        fs::create_directory(p);
                    },
-                   "not a regular file"}),
+                   "not a regular file (a folder)"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileStoreTest, BothDamagedKeepsTheReadableEntriesOfTheMain) {
@@ -417,19 +447,16 @@ rlimit savedFileSizeLimit{};
 INSTANTIATE_TEST_SUITE_P(
     Table, FileStoreWriteFailure,
     ::testing::Values(
-        // A file size limit makes write() fail like a full disk, even for root.
+        // A file size limit makes write() fail like a full disk, even for
+        // root; the store itself keeps SIGXFSZ from ending the process.
         FailureCase{"DiskFull",
                     [](const fs::path&) {
-                        std::signal(SIGXFSZ, SIG_IGN);
                         ::getrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
                         rlimit small = savedFileSizeLimit;
                         small.rlim_cur = 8;
                         ::setrlimit(RLIMIT_FSIZE, &small);
                     },
-                    [](const fs::path&) {
-                        ::setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit);
-                        std::signal(SIGXFSZ, SIG_DFL);
-                    },
+                    [](const fs::path&) { ::setrlimit(RLIMIT_FSIZE, &savedFileSizeLimit); },
                     false},
         FailureCase{"ReadOnlyFolder",
                     [](const fs::path& f) {
@@ -442,6 +469,171 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------- hostile save folders
+
+// Something planted in the save folder before the game starts. Whatever it
+// is, the game starts, never reads or writes through a link, saves as usual
+// afterwards and leaves the planted link's target alone.
+struct PlantedCase {
+    const char* name;
+    // Plants in the folder; victim is a file outside it holding a good store.
+    std::function<void(const fs::path& folder, const fs::path& victim)> plant;
+    std::string message;  // expected at load ("" for none)
+};
+
+class FileStoreHostileFolder : public FileStoreTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(FileStoreHostileFolder, NeverFollowsNeverBlocksAndSavesAfterwards) {
+    fs::create_directories(folder_);
+    const auto victim = root_ / "victim.txt";
+    const std::string victimText = formatStore({{"clearStage", 9}});
+    writeText(victim, victimText);
+    GetParam().plant(folder_, victim);
+
+    FileStore store(file_, &diag_);
+    EXPECT_EQ(store.getInt("clearStage"), 0) << "read through a link";
+    if (GetParam().message.empty()) EXPECT_EQ(diag_.str(), "");
+    else EXPECT_NE(diag_.str().find(GetParam().message), std::string::npos) << diag_.str();
+    store.setInt("clearStage", 5);
+    store.setInt("clearStage", 6);
+    store.setInt("clearStage", 7);
+    EXPECT_EQ(diag_.str().find("could not save"), std::string::npos) << diag_.str();
+
+    EXPECT_EQ(readText(victim), victimText);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup_)));
+    EXPECT_EQ(parseStore(readText(backup_)).values, (Values{{"clearStage", 6}}));
+    std::ostringstream again;
+    EXPECT_EQ(FileStore(file_, &again).getInt("clearStage"), 7);
+    EXPECT_EQ(again.str(), "");
+    for (const auto& name : folderEntries(folder_))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "temporary file left: " << name;
+}
+
+void fifo(const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << p; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileStoreHostileFolder,
+    ::testing::Values(
+        PlantedCase{"LinkAtTemporaryName",
+                    [](const fs::path& f, const fs::path& v) {
+                        fs::create_symlink(v, f / "store.txt.tmp");
+                        fs::create_symlink(v, f / "store.txt.bak.tmp");
+                    },
+                    ""},
+        PlantedCase{"LinkAtMain", [](const fs::path& f, const fs::path& v) { fs::create_symlink(v, f / "store.txt"); },
+                    "not a regular file (a symbolic link)"},
+        PlantedCase{"LinkAtBackup",
+                    [](const fs::path& f, const fs::path& v) { fs::create_symlink(v, f / "store.txt.bak"); },
+                    "not a regular file (a symbolic link)"},
+        PlantedCase{"DanglingLinkAtMain",
+                    [](const fs::path& f, const fs::path&) { fs::create_symlink(f / "nowhere", f / "store.txt"); },
+                    "not a regular file (a symbolic link)"},
+        PlantedCase{"FifoAtMain", [](const fs::path& f, const fs::path&) { fifo(f / "store.txt"); },
+                    "not a regular file (a FIFO)"},
+        PlantedCase{"FifoAtBackup", [](const fs::path& f, const fs::path&) { fifo(f / "store.txt.bak"); },
+                    "not a regular file (a FIFO)"},
+        PlantedCase{"FifoAtTemporaryName", [](const fs::path& f, const fs::path&) { fifo(f / "store.txt.tmp"); }, ""},
+        PlantedCase{"FolderAtBackup",
+                    [](const fs::path& f, const fs::path&) {
+                        // Written while the game runs: the load never looks at it.
+                        writeText(f / "store.txt", formatStore({}));
+                        fs::create_directories(f / "store.txt.bak" / "inside");
+                    },
+                    ""},
+        PlantedCase{"FolderAtTemporaryName",
+                    [](const fs::path& f, const fs::path&) { fs::create_directories(f / "store.txt.tmp" / "x"); },
+                    ""},
+        PlantedCase{"LeftoverTemporaryFiles",
+                    [](const fs::path& f, const fs::path& v) {
+                        writeText(f / "store.txt.tmp-AbC123", "cut off");
+                        fs::create_symlink(v, f / "store.txt.bak.tmp-1-0");
+                    },
+                    ""}),
+    [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileStoreTest, AFolderAppearingAtTheBackupWhileRunningIsMovedAsideNotBlocking) {
+    FileStore store(file_, &diag_);
+    store.setInt("clearStage", 1);
+    fs::create_directories(backup_ / "inside");
+    store.setInt("clearStage", 2);
+    store.setInt("clearStage", 3);
+    EXPECT_NE(diag_.str().find("is a folder, not a store file; moved to"), std::string::npos) << diag_.str();
+    EXPECT_EQ(diag_.str().find("could not save"), std::string::npos) << diag_.str();
+    EXPECT_TRUE(fs::is_directory(folder_ / "store.txt.bak.corrupt-1" / "inside"));
+    EXPECT_EQ(parseStore(readText(backup_)).values, (Values{{"clearStage", 2}}));
+    EXPECT_EQ(parseStore(readText(file_)).values, (Values{{"clearStage", 3}}));
+}
+
+// Runs body in a child process, as an unprivileged user when the tests run
+// as root (root reads every file), and returns what it wrote to out.
+std::string inUnprivilegedChild(const std::function<void(std::ostream& out)>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::ostringstream out;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) out << "cannot drop root";
+        else body(out);
+        const std::string text = out.str();
+        if (::write(fds[1], text.data(), text.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += "\nchild failed";
+    return text;
+}
+
+struct UnreadableCase {
+    const char* name;
+    bool withGoodBackup;
+    int loaded;  // clearStage seen by the game
+};
+
+class FileStoreUnreadable : public FileStoreTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// A file the game may not read is not damaged: it stays where it is, the
+// game says so, plays on in memory and never overwrites it.
+TEST_P(FileStoreUnreadable, StaysInPlaceAndIsNeverOverwritten) {
+    writeTwoGenerations();
+    if (GetParam().withGoodBackup) fs::permissions(backup_, fs::perms::all);
+    else fs::remove(backup_);
+    const auto before = readText(file_);
+    fs::permissions(file_, fs::perms::none);
+    // The folder itself is open to the unprivileged user: only the file's
+    // own permission stands in the way.
+    fs::permissions(folder_, fs::perms::all);
+    fs::permissions(root_, fs::perms::all);
+    const auto result = inUnprivilegedChild([&](std::ostream& out) {
+        std::ostringstream diag;
+        FileStore store(file_, &diag);
+        out << "loaded " << store.getInt("clearStage") << "\n";
+        store.setInt("clearStage", 40);
+        out << "now " << store.getInt("clearStage") << "\n" << diag.str();
+    });
+    EXPECT_NE(result.find("loaded " + std::to_string(GetParam().loaded) + "\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("now 40\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("cannot be read (cannot open: Permission denied), left in place"), std::string::npos)
+        << result;
+    EXPECT_NE(result.find("progress is not saved until the game restarts"), std::string::npos) << result;
+    EXPECT_EQ(result.find("could not save"), std::string::npos) << result;
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readText(file_), before);
+    for (const auto& name : folderEntries(folder_)) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileStoreUnreadable,
+                         ::testing::Values(UnreadableCase{"WithGoodBackup", true, 3},
+                                           UnreadableCase{"WithoutBackup", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileStoreTest, FolderThatCannotBeCreatedIsReportedNotThrown) {
     writeText(root_ / "blocker", "a file where the folder should be");
@@ -473,7 +665,8 @@ TEST_P(StoreKeyRejected, ThrowsAndLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(Table, StoreKeyRejected,
                          ::testing::Values("", std::string(65, 'k'), "two words", "line\nbreak",
                                            "a/b", "#crc32", "k\r", std::string("nul\0", 4),
-                                           "caf\xc3\xa9"));
+                                           "caf\xc3\xa9"),
+                         [](const auto& info) { return testing_support::caseName(info.param, info.index); });
 
 TEST_F(FileStoreTest, KeysAtTheLimitsAreAccepted) {
     const std::vector<std::string> keys{"a", std::string(64, 'Z'), "music", "sound", "a.B-c_9"};

@@ -25,7 +25,7 @@ struct Member {
 
 std::vector<Member> members() {
     std::vector<Member> out;
-    // All 13 classes, by the scene names of their fields.
+    // All the classes, by the scene names of their fields.
     for (const game::CaptionNames& c : game::kCaptions) {
         const std::string f = c.japanese;
         out.push_back({"FxCaptions", c.behaviour, "ja_" + f, "en_" + f, "placed_" + f});
@@ -36,6 +36,9 @@ std::vector<Member> members() {
     out.push_back({"Clear", "ToNext", "button_next_ja", "button_next_en", "button_next_en"});
     out.push_back({"Clear", "ToMenu", "button_menu_ja", "button_menu_en", "button_menu_en"});
     out.push_back({"Miss", "Again", "button_retry_ja", "button_retry_en", "button_retry_en"});
+    out.push_back({"Clear", "ClearPanel", "clear_panel_ja", "clear_panel_en", "clear_panel_en"});
+    out.push_back({"Miss", "MissPanel", "miss_panel_ja", "miss_panel_en", "miss_panel_en"});
+    out.push_back({"Stage1", "ComeOn", "come_on_ja", "come_on_en", "come_on_en"});
     out.push_back({"Stage61", "TextThanks", "text_thanks_ja", "text_thanks_en", "text_thanks_en"});
     out.push_back({"Stage61", "TextThanksSp", "text_thanks_sp_ja", "text_thanks_sp_en", "text_thanks_sp_en"});
     return out;

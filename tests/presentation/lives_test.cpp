@@ -5,6 +5,7 @@
 
 #include "core/DirectorScript.h"
 #include "support/GameTest.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -50,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(Table, LivesDisplay,
                                            LivesCase{"Stage1", 1, 8, 5, 6.5f}, LivesCase{"Stage1", 1, 0, 0, 6.5f},
                                            LivesCase{"Stage1", 60, -2, 0, 6.5f}, LivesCase{"Stage1", 60, 1, 1, 6.5f},
                                            LivesCase{"Menu", 0, 5, 0, 7.5f}, LivesCase{"Stage61", 61, 5, 0, 7.5f},
-                                           LivesCase{"Stage1", -1, 5, 0, 7.5f}));
+                                           LivesCase{"Stage1", -1, 5, 0, 7.5f}),
+                         [](const auto& info) {
+                             const LivesCase& c = info.param;
+                             return testing_support::caseName(std::string(c.scene) + " playStage " +
+                                                              testing_support::numberName(c.playStage) + " lives " +
+                                                              testing_support::numberName(c.lives));
+                         });
 
 // The bar and icons skip writes when they already stand in place; a life
 // lost, or anything else moving them, still puts them right on the next frame.

@@ -9,6 +9,7 @@
 #include "menu/ButtonTest.h"
 #include "platform/url/PercentEncode.h"
 #include "presentation/ShareButtons.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"AZaz09()*-._~", "AZaz09()*-._~"},
                       Encoding{"!\"#$%&'+,/:;<=>?@[\\]^`{|}",
                                "%21%22%23%24%25%26%27%2b%2c%2f%3a%3b%3c%3d%3e%3f%40%5b%5c%5d%5e%60%7b%7c%7d"},
-                      Encoding{std::string("\x00\x1f\x7f\x80\xff", 5), "%00%1f%7f%80%ff"}));
+                      Encoding{std::string("\x00\x1f\x7f\x80\xff", 5), "%00%1f%7f%80%ff"}),
+    [](const auto& info) { return testing_support::caseName(info.param.text, info.index); });
 
 // The addresses below are worked out for the default share settings.
 bool defaultShareSettings() {
@@ -109,6 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Share,
                                            ShareCase{"ToTwitter", "english", kTwitterEnglish},
                                            ShareCase{"ToLine", "english", kLineEnglish},
                                            ShareCase{"ToTwitter", "Japanese", nullptr},
-                                           ShareCase{"ToLine", "", nullptr}));
+                                           ShareCase{"ToLine", "", nullptr}),
+                         [](const auto& info) {
+                             return testing_support::caseName(std::string(info.param.button) + " " + info.param.language +
+                                                              (info.param.address ? "" : " opens nothing"));
+                         });
 
 }  // namespace

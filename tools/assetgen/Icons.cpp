@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Canvas.h"
-#include "Png.h"
+#include "game/Png.h"
 #include "Sprites.h"
 
 namespace assetgen {
@@ -53,25 +53,25 @@ std::vector<std::uint8_t> favicon(int px) {
     return c.rgba8();
 }
 
-void put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+void put16(std::string& out, unsigned v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
 }
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void put32(std::string& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
 // An .ico file of PNG images (every browser reads those), sizes below 256.
-std::vector<std::uint8_t> ico(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& pngs) {
-    std::vector<std::uint8_t> out;
+std::string ico(const std::vector<std::pair<int, std::string>>& pngs) {
+    std::string out;
     put16(out, 0);
     put16(out, 1);  // an icon, not a cursor
     put16(out, static_cast<unsigned>(pngs.size()));
     std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(pngs.size());
     for (const auto& [size, png] : pngs) {
-        out.push_back(static_cast<std::uint8_t>(size));
-        out.push_back(static_cast<std::uint8_t>(size));
+        out.push_back(static_cast<char>(size));
+        out.push_back(static_cast<char>(size));
         out.push_back(0);  // no palette
         out.push_back(0);
         put16(out, 1);   // planes
@@ -80,14 +80,8 @@ std::vector<std::uint8_t> ico(const std::vector<std::pair<int, std::vector<std::
         put32(out, offset);
         offset += static_cast<std::uint32_t>(png.size());
     }
-    for (const auto& p : pngs) out.insert(out.end(), p.second.begin(), p.second.end());
+    for (const auto& p : pngs) out += p.second;
     return out;
-}
-
-bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream f(file, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
 }
 
 }  // namespace
@@ -104,17 +98,19 @@ std::string writeIcons(const std::string& dir) {
     };
     for (const Png& p : {Png{"icon-192.png", 192, false}, Png{"icon-512.png", 512, false},
                          Png{"icon-maskable-512.png", 512, true}, Png{"apple-touch-icon.png", 180, true}}) {
-        const fs::path file = fs::path(dir) / p.file;
-        if (!writePng(file.string(), p.px, p.px, icon(p.px, p.fullBleed))) return "cannot write " + file.string();
-    }
-    std::vector<std::pair<int, std::vector<std::uint8_t>>> sizes;
-    for (int px : {16, 32, 48}) {
-        sizes.emplace_back(px, encodePng(px, px, favicon(px)));
-        if (sizes.back().second.empty()) return "cannot compress the favicon";
+        const std::vector<std::uint8_t> rgba = icon(p.px, p.fullBleed);
+        if (std::string error = game::writePng(fs::path(dir) / p.file, p.px, p.px, rgba.data()); !error.empty())
+            return error;
     }
     const fs::path file = fs::path(dir) / "favicon.ico";
-    if (!writeFile(file, ico(sizes))) return "cannot write " + file.string();
-    return "";
+    std::vector<std::pair<int, std::string>> sizes;
+    for (int px : {16, 32, 48}) {
+        const std::vector<std::uint8_t> rgba = favicon(px);
+        sizes.emplace_back(px, std::string());
+        if (std::string error = game::encodePng(px, px, rgba.data(), sizes.back().second); !error.empty())
+            return "cannot write " + file.string() + ": " + error;
+    }
+    return game::writeFile(file, ico(sizes));
 }
 
 }  // namespace assetgen

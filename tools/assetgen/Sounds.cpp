@@ -376,6 +376,50 @@ std::vector<float> goal2() {
     return out.s;
 }
 
+// A first-try star: two bright bell notes a fifth apart, then a shimmer.
+std::vector<float> star() {
+    Buffer out(static_cast<std::size_t>(0.9f * kSampleRate), false);
+    Instrument b = bell();
+    b.gain = 0.22f;
+    renderNote(out, 0, b, noteFrequency("G6"), 0.1f);
+    renderNote(out, static_cast<std::size_t>(0.09f * kSampleRate), b, noteFrequency("D7"), 0.35f);
+    Instrument k = keys();
+    k.gain = 0.08f;
+    for (int i = 0; i < 5; ++i)
+        renderNote(out, static_cast<std::size_t>((0.18f + 0.05f * i) * kSampleRate), k,
+                   noteFrequency(i % 2 ? "G7" : "D7"), 0.05f, 0.5f);
+    master(out.s, kEffectPeak);
+    return out.s;
+}
+
+// The hint: a soft rising three-note figure, a question being answered.
+std::vector<float> hint() {
+    Buffer out(static_cast<std::size_t>(0.8f * kSampleRate), false);
+    Instrument k = keys();
+    k.gain = 0.16f;
+    const char* notes[] = {"E5", "A5", "C#6"};
+    for (int i = 0; i < 3; ++i)
+        renderNote(out, static_cast<std::size_t>(0.11f * i * kSampleRate), k, noteFrequency(notes[i]), 0.2f);
+    master(out.s, kEffectPeak * 0.8f);
+    return out.s;
+}
+
+// A result card coming in: a short soft sweep up.
+std::vector<float> overlayIn() {
+    Buffer out(static_cast<std::size_t>(0.3f * kSampleRate), false);
+    const std::size_t n = out.s.size();
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kSampleRate;
+        const float f = 300.0f + 900.0f * t / 0.3f;
+        phase += kTwoPi * f / kSampleRate;
+        const float env = std::min(1.0f, t / 0.02f) * std::exp(-t * 9.0f);
+        out.s[i] += 0.25f * env * std::sin(phase);
+    }
+    master(out.s, kEffectPeak * 0.6f);
+    return out.s;
+}
+
 }  // namespace
 
 std::vector<SoundDef> soundTable() {
@@ -383,6 +427,7 @@ std::vector<SoundDef> soundTable() {
         {"bgm1", true, bgm1},      {"bgm2", true, bgm2},      {"bgm3", true, bgm3},    {"bgm4", true, bgm4},
         {"bgm5", true, bgm5},      {"ending", false, ending}, {"click", false, click}, {"launch", false, launch},
         {"bounce", false, bounce}, {"hit", false, hit},       {"goal1", false, goal1}, {"goal2", false, goal2},
+        {"star", false, star},     {"hint", false, hint},     {"overlay_in", false, overlayIn},
     };
 }
 

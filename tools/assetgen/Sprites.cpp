@@ -239,12 +239,11 @@ void drawGoalMark(Canvas& c) {
     body(c, arrow, pal::sun, 0.035f, false);
 }
 
-void drawComeOn(Canvas& c, const Typesetter& t) {
+void drawComeOn(Canvas& c, const Typesetter& t, Script sc, const std::string& text) {
     const Shape pill = roundRect({0, 0}, c.halfW() - 0.03f, c.halfH() - 0.04f, c.halfH());
     c.shadow(pill, {0, -0.025f}, 0.04f, withAlpha(pal::ink, 0.3f));
     body(c, pill, pal::mint, 0.025f, false);
-    label(c, t, Script::Latin, "COME ON!", {0, 0.005f}, 2 * c.halfW() - 0.25f, 2 * c.halfH() - 0.12f, 64, whiteOnInk(),
-          0.0f);
+    label(c, t, sc, text, {0, 0.005f}, 2 * c.halfW() - 0.25f, 2 * c.halfH() - 0.12f, 64, whiteOnInk(), 0.0f);
 }
 
 void drawArrowShaft(Canvas& c) {
@@ -285,34 +284,32 @@ void drawFloor(Canvas& c) {
     c.fill(subtract(inner, grow(inner, -0.12f)), withAlpha(pal::ink, 0.06f), 0.12f * c.ppu());
 }
 
-void drawConfetti(Canvas& c) {
-    Noise rnd(2024);
-    const Rgba colours[] = {pal::coral, pal::sun, pal::mint, pal::sky, pal::grape, pal::pink};
-    const float hw = c.halfW() - 0.15f, hh = c.halfH() - 0.15f;
-    for (int i = 0; i < 90; ++i) {
-        const V2 at{rnd.next() * hw, rnd.next() * hh};
-        const Rgba col = colours[i % 6];
-        const float angle = rnd.next() * 180.0f;
-        const float size = 0.07f + 0.04f * (rnd.next() + 1);
-        Shape piece =
-            (i % 3 == 0) ? circle(at, size * 0.6f) : rotate(roundRect(at, size, size * 0.45f, size * 0.15f), at, angle);
-        c.fill(piece, shade(col, 0.8f));
-        c.fill(grow(piece, -0.012f), col);
-    }
+// One piece of confetti, white so that each piece can be tinted its own
+// colour where it is drawn: a strip of paper with a lighter face.
+void drawConfettiPiece(Canvas& c) {
+    const Shape piece = roundRect({0, 0}, c.halfW() - 0.01f, 0.45f * c.halfH(), 0.015f);
+    c.fill(piece, shade(pal::white, 0.82f));
+    c.fill(grow(piece, -0.012f), pal::white);
 }
 
-void drawBurst(Canvas& c) {
-    const int rays = 12;
-    for (int i = 0; i < rays; ++i) {
-        const float a = 2 * kPi * i / rays + kPi / rays;
-        const float r0 = 0.3f, r1 = (i % 2) ? 0.62f : 0.74f;
-        const Rgba col = (i % 2) ? pal::sun : pal::white;
-        c.fill(capsule({r0 * std::cos(a), r0 * std::sin(a)}, {r1 * std::cos(a), r1 * std::sin(a)}, 0.045f),
-               withAlpha(col, 0.95f));
-    }
-    c.fill(ring({0, 0}, 0.24f, 0.03f), withAlpha(pal::sun, 0.9f));
-    c.fill(circle({0, 0}, 0.12f), withAlpha(pal::white, 0.9f), 0.05f * c.ppu());
+// A spark of the clear burst: a four-pointed glint.
+void drawSpark(Canvas& c) {
+    const float r = c.halfW() - 0.01f;
+    c.fill(circle({0, 0}, 0.45f * r), withAlpha(pal::sun, 0.35f), 0.3f * r * c.ppu());
+    c.fill(star({0, 0}, r, 0.22f * r, 4, 90.0f), pal::sun);
+    c.fill(star({0, 0}, 0.6f * r, 0.14f * r, 4, 90.0f), pal::white);
 }
+
+// The wave of the clear burst: a bright ring that widens and fades.
+void drawBurstRing(Canvas& c) {
+    const float r = c.halfW() - 0.04f;
+    c.fill(ring({0, 0}, r - 0.05f, 0.05f), withAlpha(pal::sun, 0.9f));
+    c.fill(ring({0, 0}, r - 0.05f, 0.018f), withAlpha(pal::white, 0.9f));
+}
+
+// The sheet that dims the board under a result overlay: the whole view, at
+// its own size so that it is drawn unscaled (one colour: a small file).
+void drawDim(Canvas& c) { c.fill(roundRect({0, 0}, c.halfW() + 0.1f, c.halfH() + 0.1f, 0.0f), withAlpha(pal::ink, 0.5f)); }
 
 // ---- Menu and overlays ----
 
@@ -346,7 +343,7 @@ void drawArrow(Canvas& c) {
     raised(c, arrow, pal::sun, 0.035f);
 }
 
-enum class Icon { Retry, Next, Menu, Bubble };
+enum class Icon { Retry, Next, Menu, Bubble, Pause, Bulb };
 
 void icon(Canvas& c, Icon k, V2 at, float s) {
     const Rgba w = pal::white;
@@ -379,6 +376,17 @@ void icon(Canvas& c, Icon k, V2 at, float s) {
                 c.fill(roundRect({x, y}, 0.055f * s, 0.055f * s, 0.02f * s), w);
             }
             break;
+        case Icon::Pause:
+            for (float sx : {-1.0f, 1.0f})
+                c.fill(roundRect({at.x + sx * 0.065f * s, at.y}, 0.04f * s, 0.13f * s, 0.025f * s), w);
+            break;
+        case Icon::Bulb: {
+            // A light bulb: a round glass on a short base.
+            c.fill(circle({at.x, at.y + 0.04f * s}, 0.12f * s), w);
+            c.fill(roundRect({at.x, at.y - 0.1f * s}, 0.06f * s, 0.04f * s, 0.015f * s), w);
+            c.fill(roundRect({at.x, at.y - 0.16f * s}, 0.04f * s, 0.02f * s, 0.01f * s), w);
+            break;
+        }
         case Icon::Bubble: {
             const Shape b = unite(ellipse({at.x, at.y + 0.02f * s}, 0.17f * s, 0.13f * s),
                                   grow(polygon({{at.x - 0.1f * s, at.y - 0.05f * s},
@@ -420,16 +428,19 @@ void drawSadPlayer(Canvas& c, V2 at) {
     c.fill(grow(drop, -0.015f), shade(pal::sky, 1.2f));
 }
 
-// The result card: a ribbon with the word at the top, room for a caption in
-// the upper half and for the buttons in the lower half.
-void drawResultPanel(Canvas& c, const Typesetter& t, bool clear) {
+enum class Card { Clear, Miss, Pause };
+
+// The result card (and the pause card): a ribbon with the word at the top,
+// room for a caption in the upper half and for the buttons in the lower half.
+void drawResultPanel(Canvas& c, const Typesetter& t, Card kind, Script sc, const std::string& word) {
+    const bool clear = kind == Card::Clear;
     const Shape card = roundRect({0, -0.15f}, 2.85f, 1.7f, 0.4f);
     c.shadow(card, {0, -0.08f}, 0.12f, withAlpha(pal::ink, 0.35f));
     c.fill(card, shade(pal::cream, 0.8f));
     c.fill(grow(card, -0.05f), vertical(shade(pal::cream, 0.97f), -1.85f, pal::cream, 1.55f));
     c.fill(roundRect({0, -0.1f}, 2.4f, 0.012f, 0.012f), withAlpha(pal::ink, 0.12f));
 
-    const Rgba band = clear ? pal::coral : pal::grape;
+    const Rgba band = clear ? pal::coral : kind == Card::Miss ? pal::grape : pal::sky;
     for (float sx : {-1.0f, 1.0f}) {
         const Shape tail = polygon(
             {{sx * 1.2f, 1.74f}, {sx * 1.98f, 1.74f}, {sx * 1.76f, 1.51f}, {sx * 1.98f, 1.28f}, {sx * 1.2f, 1.28f}});
@@ -442,7 +453,7 @@ void drawResultPanel(Canvas& c, const Typesetter& t, bool clear) {
     body(c, ribbon, band, 0.035f, false);
     TextStyle st = whiteOnInk();
     st.fill = clear ? hex(0xFFF1B8) : pal::white;
-    label(c, t, Script::Latin, clear ? "CLEAR!" : "MISS", {0, 1.68f}, 2.4f, 0.48f, 120, st, 0.09f);
+    label(c, t, sc, word, {0, 1.68f}, 2.4f, 0.48f, 120, st, 0.09f);
 
     if (clear) {
         Noise rnd(7);
@@ -453,9 +464,38 @@ void drawResultPanel(Canvas& c, const Typesetter& t, bool clear) {
             c.fill(grow(big, -0.035f), pal::sun);
             c.fill(star({sx * 1.95f, 0.45f}, 0.09f, 0.04f, 5, 90.0f - sx * 10.0f), withAlpha(pal::sun, 0.8f));
         }
-    } else {
+    } else if (kind == Card::Miss) {
         drawSadPlayer(c, {0, 0.78f});
+    } else {
+        raised(c, circle({0, 0.8f}, 0.36f), pal::sky, 0.035f);
+        icon(c, Icon::Pause, {0, 0.8f}, 2.0f);
     }
+}
+
+// The top bar's pause button: round, two bars.
+void drawPauseButton(Canvas& c) {
+    raised(c, circle({0, 0.02f}, c.halfW() - 0.06f), pal::sky, 0.03f, 0.03f);
+    icon(c, Icon::Pause, {0, 0.02f}, 1.15f);
+}
+
+// Dims the stage under the pause card; drawn small, stretched over the view.
+void drawVeil(Canvas& c) { c.fill(roundRect({0, 0}, c.halfW() + 1, c.halfH() + 1, 0), withAlpha(pal::ink, 0.55f)); }
+
+// Beside the retry button when no life is left: an ad comes first, then
+// five lives.
+void drawRetryAdMark(Canvas& c, const Typesetter& t, Script sc, const std::string& ad) {
+    const float hw = c.halfW() - 0.03f, hh = c.halfH() - 0.03f;
+    const Shape pill = roundRect({0, 0}, hw, hh, hh);
+    c.shadow(pill, {0, -0.02f}, 0.03f, withAlpha(pal::ink, 0.3f));
+    c.fill(pill, pal::white);
+    c.fill(grow(pill, -0.02f), pal::cream);
+    const Shape badge = roundRect({-hw + 0.3f, 0}, 0.25f, hh - 0.05f, 0.06f);
+    c.fill(badge, pal::sun);
+    label(c, t, sc, ad, {-hw + 0.3f, 0.005f}, 0.44f, 2 * hh - 0.14f, 48, inkOnWhite(), 0.0f);
+    const V2 h{0.12f, 0.005f};
+    c.fill(heart(h, 0.24f), shade(pal::coral, 0.7f));
+    c.fill(grow(heart(h, 0.24f), -0.014f), pal::coral);
+    label(c, t, Script::Latin, "+5", {0.5f, 0.005f}, 0.42f, 2 * hh - 0.1f, 52, inkOnWhite(), 0.0f);
 }
 
 void drawTopBar(Canvas& c) {
@@ -464,8 +504,8 @@ void drawTopBar(Canvas& c) {
     c.shadow(bar, {0, -0.04f}, 0.06f, withAlpha(pal::ink, 0.35f));
     c.fill(bar, vertical(shade(pal::navy, 0.9f), -hh, shade(pal::navy, 1.1f), hh));
     c.fill(roundRect({0, -hh + 0.08f}, hw, 0.012f, 0.012f), withAlpha(pal::white, 0.15f));
-    // The row where the life icons stand (x -2.5 to -1.3).
-    c.fill(roundRect({-1.9f, 0.0f}, 0.82f, 0.2f, 0.2f), withAlpha(shade(pal::navy, 0.6f), 0.9f));
+    // The row where the life icons stand (x -2.5 to -1.3), under the stage's number.
+    c.fill(roundRect({-1.9f, 0.0f}, 0.82f, 0.17f, 0.17f), withAlpha(shade(pal::navy, 0.6f), 0.9f));
 }
 
 void drawLife(Canvas& c) {
@@ -566,6 +606,68 @@ void drawCaption(Canvas& c, const Typesetter& t, Script sc, const std::string& t
     label(c, t, sc, text, {0, 0}, 2 * c.halfW() - 0.2f, 2 * c.halfH() - 0.1f, 96, inkOnWhite(), 0.11f);
 }
 
+// A word or a digit of a number set from glyphs, white on an ink outline,
+// at the one size every glyph shares, so that they line up side by side.
+constexpr float kGlyphWidth = 0.24f, kGlyphHeight = 0.4f;  // world units of a digit's cell
+constexpr int kGlyphPixels = 40;
+void drawGlyph(Canvas& c, const Typesetter& t, Script sc, const std::string& text) {
+    label(c, t, sc, text, {0, 0}, 2 * c.halfW(), 2 * c.halfH(), kGlyphPixels, whiteOnInk(), 0.12f);
+}
+
+// A five-pointed star, gold with a darker rim: earned on a first-try clear.
+void drawStarBadge(Canvas& c) {
+    const float r = c.halfW() - 0.02f;
+    const Shape big = grow(star({0, -0.04f * r}, 0.92f * r, 0.42f * r, 5, 90.0f), 0.04f * r);
+    c.shadow(big, {0, -0.05f * r}, 0.06f * r, withAlpha(pal::ink, 0.35f));
+    c.fill(big, shade(pal::sun, 0.68f));
+    c.fill(grow(big, -0.09f * r), vertical(shade(pal::sun, 0.95f), -r, shade(pal::sun, 1.2f), r));
+    c.fill(ellipse({-0.22f * r, 0.22f * r}, 0.12f * r, 0.07f * r), withAlpha(pal::white, 0.6f));
+}
+
+// The same star, empty: a cleared stage still to be cleared on a first try.
+void drawStarEmpty(Canvas& c) {
+    const float r = c.halfW() - 0.02f;
+    const Shape big = grow(star({0, -0.04f * r}, 0.92f * r, 0.42f * r, 5, 90.0f), 0.04f * r);
+    c.fill(big, withAlpha(pal::ink, 0.55f));
+    c.fill(grow(big, -0.1f * r), withAlpha(pal::white, 0.5f));
+}
+
+// A tick on a round badge: the stage is cleared.
+void drawCheckBadge(Canvas& c) {
+    const float r = c.halfW() - 0.02f;
+    c.shadow(circle({0, 0}, r * 0.9f), {0, -0.04f * r}, 0.05f * r, withAlpha(pal::ink, 0.3f));
+    c.fill(circle({0, 0}, r * 0.9f), shade(pal::mint, 0.65f));
+    c.fill(circle({0, 0}, r * 0.78f), pal::white);
+    c.fill(unite(capsule({-0.38f * r, 0.02f * r}, {-0.1f * r, -0.28f * r}, 0.1f * r),
+                 capsule({-0.1f * r, -0.28f * r}, {0.4f * r, 0.3f * r}, 0.1f * r)),
+           shade(pal::mint, 0.8f));
+}
+
+// A soft glowing ring behind the next stage to play, which pulses.
+void drawNextRing(Canvas& c) {
+    const float r = c.halfW() - 0.06f;
+    c.fill(ring({0, 0}, r - 0.08f, 0.06f), withAlpha(pal::sun, 0.45f), 0.1f * c.ppu());
+    c.fill(ring({0, 0}, r - 0.08f, 0.025f), withAlpha(pal::sun, 0.95f));
+}
+
+// A faint dot of the last shot's path.
+void drawGhostDot(Canvas& c) {
+    const float r = c.halfW() - 0.01f;
+    c.fill(circle({0, 0}, r * 0.8f), withAlpha(pal::ink, 0.5f), 0.3f * r * c.ppu());
+    c.fill(circle({0, 0}, r * 0.45f), withAlpha(pal::white, 0.9f));
+}
+
+// The hint's ghost finger: a translucent fingertip with a ring where it touches.
+void drawGhostFinger(Canvas& c) {
+    const float r = c.halfW();
+    c.fill(ring({0, 0}, 0.34f * r, 0.04f * r), withAlpha(pal::white, 0.9f));
+    const Shape finger = unite(capsule({0.16f * r, -0.1f * r}, {0.62f * r, -0.72f * r}, 0.2f * r),
+                               circle({0.1f * r, -0.02f * r}, 0.2f * r));
+    c.fill(grow(finger, 0.03f * r), withAlpha(pal::ink, 0.35f));
+    c.fill(finger, withAlpha(pal::white, 0.85f));
+    c.fill(ellipse({0.1f * r, 0.02f * r}, 0.1f * r, 0.07f * r), withAlpha(pal::pink, 0.6f));
+}
+
 }  // namespace
 
 const std::vector<Caption>& captions() {
@@ -602,30 +704,63 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
         {"goal", 1.2f, 1.2f, [](Canvas& c) { drawGoal(c, false); }},
         {"goal_cleared", 1.2f, 1.2f, [](Canvas& c) { drawGoal(c, true); }},
         {"goal_mark", 0.6f, 0.6f, drawGoalMark},
-        {"come_on", 1.2f, 0.4f, [&t](Canvas& c) { drawComeOn(c, t); }},
+        {"come_on_en", 1.2f, 0.4f, [&t](Canvas& c) { drawComeOn(c, t, Script::Latin, "COME ON!"); }, "english"},
+        {"come_on_ja", 1.2f, 0.4f, [&t](Canvas& c) { drawComeOn(c, t, Script::Japanese, "こっちだよ！"); }, "japanese"},
         {"arrow_shaft", 1.0f, 0.16f, drawArrowShaft},
         {"arrow_tip", 0.5f, 0.5f, drawArrowTip},
         {"hole", 0.9f, 0.9f, drawHole},
         {"stage_floor", 7.0f, 11.5f, drawFloor},
-        {"confetti", 7.0f, 7.0f, drawConfetti},
-        {"burst", 1.6f, 1.6f, drawBurst},
+        {"confetti_piece", 0.2f, 0.2f, drawConfettiPiece},
+        {"spark", 0.32f, 0.32f, drawSpark},
+        {"burst_ring", 1.0f, 1.0f, drawBurstRing},
+        {"overlay_dim", 8.0f, 14.0f, drawDim},
+        {"star_badge", 0.4f, 0.4f, drawStarBadge},
+        {"star_empty", 0.4f, 0.4f, drawStarEmpty},
+        {"check_badge", 0.4f, 0.4f, drawCheckBadge},
+        {"next_ring", 1.3f, 1.3f, drawNextRing},
+        {"ghost_dot", 0.16f, 0.16f, drawGhostDot},
+        {"ghost_finger", 0.8f, 0.8f, drawGhostFinger},
         {"stage_button_locked", 1.0f, 1.0f, drawStageLocked},
         {"menu_arrow", 1.0f, 0.8f, drawArrow},
-        {"clear_panel", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, true); }},
-        {"miss_panel", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, false); }},
+        {"clear_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Clear, Script::Latin, "CLEAR!"); },
+         "english"},
+        {"clear_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Clear, Script::Japanese, "クリア！"); },
+         "japanese"},
+        {"miss_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Miss, Script::Latin, "MISS"); },
+         "english"},
+        {"miss_panel_ja", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Miss, Script::Japanese, "ミス"); },
+         "japanese"},
+        {"pause_panel_en", 6.0f, 4.0f, [&t](Canvas& c) { drawResultPanel(c, t, Card::Pause, Script::Latin, "PAUSED"); },
+         "english"},
+        {"pause_panel_ja", 6.0f, 4.0f,
+         [&t](Canvas& c) { drawResultPanel(c, t, Card::Pause, Script::Japanese, "ポーズ中"); }, "japanese"},
+        {"pause_veil", 0.79f, 1.4f, drawVeil},
+        {"button_pause", 0.7f, 0.7f, drawPauseButton},
+        {"retry_ad_en", 1.6f, 0.5f, [&t](Canvas& c) { drawRetryAdMark(c, t, Script::Latin, "Ad"); }, "english"},
+        {"retry_ad_ja", 1.6f, 0.5f, [&t](Canvas& c) { drawRetryAdMark(c, t, Script::Japanese, "広告"); }, "japanese"},
         {"top_bar", 7.9f, 1.0f, drawTopBar},
         {"life_icon", 0.28f, 0.28f, drawLife},
         {"button_twitter", 1.4f, 0.8f, [&t](Canvas& c) { drawShare(c, t, pal::sky, "Twitter"); }},
         {"button_line", 1.4f, 0.8f, [&t](Canvas& c) { drawShare(c, t, pal::mint, "LINE"); }},
         {"menu_header", 7.9f, 2.0f, [](Canvas& c) { drawMenuBand(c, true); }},
         {"menu_footer", 7.9f, 2.6f, [](Canvas& c) { drawMenuBand(c, false); }},
-        {"text_title_en", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Latin, "PULLSHOT"); }},
-        {"text_title_ja", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Japanese, "プルショット"); }},
+        {"text_title_en", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Latin, "PULLSHOT"); }, "english"},
+        {"text_title_ja", 5.0f, 1.2f, [&t](Canvas& c) { drawTitle(c, t, Script::Japanese, "プルショット"); },
+         "japanese"},
         {"ending_backdrop", 7.9f, 14.0f, drawEnding},
     };
     for (int n = 1; n <= 60; ++n)
         s.push_back(
             {"stage_button_" + std::to_string(n), 1.0f, 1.0f, [&t, n](Canvas& c) { drawStageButton(c, t, n); }});
+    // Numbers are set from glyphs where they are shown: the stage's number
+    // ("Stage 12") and the stars earned ("12 / 60"), all at one text size.
+    for (int d = 0; d <= 9; ++d)
+        s.push_back({"glyph_" + std::to_string(d), kGlyphWidth, kGlyphHeight,
+                     [&t, d](Canvas& c) { drawGlyph(c, t, Script::Latin, std::to_string(d)); }});
+    s.push_back({"glyph_of_60", 0.8f, kGlyphHeight, [&t](Canvas& c) { drawGlyph(c, t, Script::Latin, "/ 60"); }});
+    s.push_back({"glyph_stage_en", 1.0f, kGlyphHeight, [&t](Canvas& c) { drawGlyph(c, t, Script::Latin, "Stage"); }});
+    s.push_back(
+        {"glyph_stage_ja", 1.3f, kGlyphHeight, [&t](Canvas& c) { drawGlyph(c, t, Script::Japanese, "ステージ"); }});
 
     struct Button {
         const char* id;
@@ -635,17 +770,21 @@ std::vector<SpriteDef> spriteTable(const Typesetter& t) {
     };
     for (const Button& b : {Button{"button_retry", pal::coral, Icon::Retry, "RETRY", "もう一回"},
                             Button{"button_next", pal::mint, Icon::Next, "NEXT", "つぎへ"},
-                            Button{"button_menu", pal::sky, Icon::Menu, "MENU", "メニュー"}}) {
+                            Button{"button_menu", pal::sky, Icon::Menu, "MENU", "メニュー"},
+                            Button{"button_resume", pal::mint, Icon::Next, "RESUME", "つづける"},
+                            Button{"button_hint", pal::sun, Icon::Bulb, "HINT", "ヒント"}}) {
         s.push_back({std::string(b.id) + "_en", 1.6f, 0.8f,
-                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Latin, b.english); }});
+                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Latin, b.english); },
+                     "english"});
         s.push_back({std::string(b.id) + "_ja", 1.6f, 0.8f,
-                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Japanese, b.japanese); }});
+                     [&t, b](Canvas& c) { drawPillButton(c, t, b.colour, b.icon, Script::Japanese, b.japanese); },
+                     "japanese"});
     }
     for (const Caption& cap : captions()) {
         s.push_back({cap.id + "_en", cap.width, cap.height,
-                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Latin, cap.english); }});
+                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Latin, cap.english); }, "english"});
         s.push_back({cap.id + "_ja", cap.width, cap.height,
-                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Japanese, cap.japanese); }});
+                     [&t, &cap](Canvas& c) { drawCaption(c, t, Script::Japanese, cap.japanese); }, "japanese"});
     }
     return s;
 }

@@ -15,6 +15,9 @@ struct SpriteDef {
     std::string id;
     float width, height;  // world units the scenes are meant to give it (SpriteRenderer size)
     std::function<void(Canvas&)> draw;
+    // The language of the words it shows, "english" or "japanese", for the
+    // manifest; null: none, or names that read the same in both.
+    const char* language = nullptr;
 };
 
 std::vector<SpriteDef> spriteTable(const Typesetter& text);

@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "game/Cli.h"
 #include "Icons.h"
 #include "Labels.h"
 #include "Ogg.h"
-#include "Png.h"
+#include "game/Png.h"
 #include "Sounds.h"
 #include "Sprites.h"
 #include "Synth.h"
@@ -32,11 +33,6 @@ namespace fs = std::filesystem;
 using namespace assetgen;
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: pullshot_assetgen --out DIR --japanese-font FILE [--japanese-index N] --latin-font FILE "
-    "[--latin-index N] [--music wav|ogg]\n"
-    "       pullshot_assetgen --icons DIR\n";
 
 // The colour the front end is meant to clear to around the stage floor.
 constexpr const char* kBackground = "#3B3355";
@@ -55,59 +51,48 @@ void clearOld(const fs::path& dir, const std::string& ext) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, std::string> opt;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--", 0) != 0 || i + 1 >= argc) {
-            std::cerr << "pullshot_assetgen: unexpected argument '" << a << "'\n" << kUsage;
-            return 2;
-        }
-        opt[a.substr(2)] = argv[++i];
-    }
-    if (opt.count("icons")) {
-        if (opt.size() != 1) {
-            std::cerr << "pullshot_assetgen: --icons takes no other option\n" << kUsage;
-            return 2;
-        }
-        if (const std::string error = writeIcons(opt["icons"]); !error.empty()) {
+    std::string outDir, japaneseFont, latinFont, music = "wav", iconsDir;
+    int jaIndex = 0, laIndex = 0;
+    auto app = cli::makeApp("pullshot_assetgen", "Draws the game's sprites and synthesises its sounds into a folder.");
+    CLI::Option* outOpt = app->add_option("--out", outDir, "the folder to fill")->type_name("DIR");
+    CLI::Option* jaOpt = app->add_option("--japanese-font", japaneseFont, "font file for Japanese text")->type_name("FILE");
+    CLI::Option* jaIndexOpt = cli::addCount(*app, "--japanese-index", jaIndex, 0, 255, "face in the Japanese font file");
+    CLI::Option* laOpt = app->add_option("--latin-font", latinFont, "font file for English text")->type_name("FILE");
+    CLI::Option* laIndexOpt = cli::addCount(*app, "--latin-index", laIndex, 0, 255, "face in the English font file");
+    CLI::Option* musicOpt = app->add_option("--music", music, "how the music is stored")
+                                 ->capture_default_str()
+                                 ->check(CLI::IsMember({"wav", "ogg"}));
+    CLI::Option* iconsOpt = app->add_option("--icons", iconsDir, "only draw the web page's icons into this folder")
+        ->type_name("DIR")
+        ->excludes(outOpt)
+        ->excludes(jaOpt)
+        ->excludes(jaIndexOpt)
+        ->excludes(laOpt)
+        ->excludes(laIndexOpt)
+        ->excludes(musicOpt);
+    // --out and both fonts are needed unless only the icons are drawn.
+    app->callback([&] {
+        if (iconsOpt->count() > 0) return;
+        for (const CLI::Option* o : {outOpt, jaOpt, laOpt})
+            if (o->count() == 0) throw CLI::RequiredError(o->get_name());
+    });
+    if (const int code = cli::parse(*app, argc, argv); code >= 0) return code;
+    if (iconsOpt->count() > 0) {
+        if (const std::string error = writeIcons(iconsDir); !error.empty()) {
             std::cerr << "pullshot_assetgen: " << error << "\n";
             return 1;
         }
         return 0;
     }
-    static const std::set<std::string> known = {"out", "japanese-font", "japanese-index", "latin-font", "latin-index",
-                                                "music"};
-    for (const auto& [k, v] : opt)
-        if (!known.count(k)) {
-            std::cerr << "pullshot_assetgen: unknown option --" << k << "\n" << kUsage;
-            return 2;
-        }
-    if (!opt.count("out") || !opt.count("japanese-font") || !opt.count("latin-font")) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    const std::string music = opt.count("music") ? opt["music"] : "wav";
-    if (music != "wav" && music != "ogg") {
-        std::cerr << "pullshot_assetgen: --music: expected wav or ogg\n";
-        return 2;
-    }
-    int jaIndex = 0, laIndex = 0;
-    try {
-        jaIndex = opt.count("japanese-index") ? std::stoi(opt["japanese-index"]) : 0;
-        laIndex = opt.count("latin-index") ? std::stoi(opt["latin-index"]) : 0;
-    } catch (const std::exception&) {
-        std::cerr << "pullshot_assetgen: a font index must be an integer\n";
-        return 2;
-    }
 
     std::string error;
-    const auto text = Typesetter::open(opt["japanese-font"], jaIndex, opt["latin-font"], laIndex, &error);
+    const auto text = Typesetter::open(japaneseFont, jaIndex, latinFont, laIndex, &error);
     if (!text) {
         std::cerr << "pullshot_assetgen: " << error << "\n";
         return 1;
     }
 
-    const fs::path out = opt["out"];
+    const fs::path out = outDir;
     std::error_code ec;
     fs::create_directories(out / "sprites", ec);
     fs::create_directories(out / "audio", ec);
@@ -153,6 +138,7 @@ int main(int argc, char** argv) {
                                        {"width", w},
                                        {"height", h},
                                        {"worldSize", {rounded(s.width), rounded(s.height)}}});
+        if (s.language) manifest["sprites"].back()["language"] = s.language;
     }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -161,7 +147,7 @@ int main(int argc, char** argv) {
     for (unsigned k = 0; k < threads; ++k)
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < images.size();)
-                if (!writePng(images[i].path, images[i].w, images[i].h, images[i].rgba)) failed = true;
+                if (!game::writePng(images[i].path, images[i].w, images[i].h, images[i].rgba.data()).empty()) failed = true;
         });
     for (std::thread& t : workers) t.join();
     if (failed) {

@@ -3,52 +3,29 @@
 // scene loads, or a status stuck.
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
+#include <limits>
 #include <string>
 
-#include "platform/math/Parse.h"
+#include "game/Cli.h"
 #include "tools/soak/Soak.h"
-
-namespace {
-const char* kUsage =
-    "usage: pullshot_soak [--shots N] [--seed S] [--stages Stage1,Stage2,...] [--slack MB] [--quiet]\n"
-    "  Plays N random shots (default 2000) over random stages through the menu and the\n"
-    "  overlays' buttons, and checks that memory stays flat (within --slack MB, default 4,\n"
-    "  after a warm-up over every stage), that no object or Box2D body outlives its scene\n"
-    "  and that the status always moves on.\n";
-
-}  // namespace
 
 int main(int argc, char** argv) {
     soak::Options opt;
     bool quiet = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        unsigned long long n = 0;
-        if (a == "--shots" && hasValue && engine::parseCount(argv[i + 1], n) && n > 0 && n < 10000000) {
-            opt.shots = static_cast<int>(n);
-            ++i;
-        } else if (a == "--seed" && hasValue && engine::parseCount(argv[i + 1], n)) {
-            opt.seed = n;
-            ++i;
-        } else if (a == "--slack" && hasValue && engine::parseCount(argv[i + 1], n)) {
-            opt.rssSlackMb = static_cast<double>(n);
-            ++i;
-        } else if (a == "--stages" && hasValue) {
-            std::istringstream list(argv[++i]);
-            for (std::string s; std::getline(list, s, ',');)
-                if (!s.empty()) opt.stages.push_back(s);
-        } else if (a == "--quiet") {
-            quiet = true;
-        } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else {
-            std::cerr << "pullshot_soak: bad argument " << a << "\n" << kUsage;
-            return 2;
-        }
-    }
+    long long shots = opt.shots;
+    long long slack = static_cast<long long>(opt.rssSlackMb);
+    auto app = cli::makeApp("pullshot_soak",
+                            "Plays N random shots over random stages through the menu and the overlays' buttons, and "
+                            "checks that memory stays flat (within the slack, after a warm-up over every stage), that "
+                            "no object or Box2D body outlives its scene and that the status always moves on.");
+    cli::addCount(*app, "--shots", shots, 1, 9999999, "random shots to play");
+    cli::addCount(*app, "--seed", opt.seed, std::numeric_limits<std::int64_t>::max(), "random seed");
+    app->add_option("--stages", opt.stages, "the stages to play (default: all)")->delimiter(',')->type_name("Stage1,Stage2,...");
+    cli::addCount(*app, "--slack", slack, 0, 1000000, "MB that memory may grow after the warm-up");
+    app->add_flag("--quiet", quiet, "no progress lines");
+    if (const int code = cli::parse(*app, argc, argv); code >= 0) return code;
+    opt.shots = static_cast<int>(shots);
+    opt.rssSlackMb = static_cast<double>(slack);
     if (!quiet) opt.log = [](const std::string& line) { std::cerr << line << "\n"; };
     const soak::Report r = soak::run(opt);
     std::cout << soak::format(r);

@@ -4,50 +4,30 @@
 //   build/tools/trace/pullshot_trace > before.txt   (old build)
 //   build/tools/trace/pullshot_trace > after.txt    (new build)
 //   diff before.txt after.txt
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <string>
 
+#include "game/Cli.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
 #include "game/WorldHash.h"
 #include "menu/StageButtons.h"
 #include "platform/engine/Random.h"
-#include "platform/math/Parse.h"
 #include "platform/scene/SceneLibrary.h"
 
-namespace {
-const char* kUsage =
-    "usage: pullshot_trace [--shots N] [--seed S]\n"
-    "  Plays each stage's reference shot and N more (default 40: half near the reference,\n"
-    "  half anywhere), and prints one line per shot: stage, shot, outcome, decided step,\n"
-    "  steps, and a hash of every object's pose and every body's speed after every step.\n"
-    "  The last line sums them all.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    unsigned long long shots = 40, seed = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        unsigned long long n = 0;
-        if (a == "--shots" && i + 1 < argc && engine::parseCount(argv[i + 1], n) && n > 0 && n < 1000000) {
-            shots = n;
-            ++i;
-        } else if (a == "--seed" && i + 1 < argc && engine::parseCount(argv[i + 1], n)) {
-            seed = n;
-            ++i;
-        } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else {
-            std::cerr << "pullshot_trace: bad argument " << a << "\n" << kUsage;
-            return 2;
-        }
-    }
+    long long shots = 40;
+    std::uint64_t seed = 1;
+    auto app = cli::makeApp("pullshot_trace",
+                            "Plays each stage's reference shot and N more (half near the reference, half anywhere), "
+                            "and prints one line per shot: stage, shot, outcome, decided step, steps, and a hash of "
+                            "every object's pose and every body's speed after every step. The last line sums them all.");
+    cli::addCount(*app, "--shots", shots, 1, 999999, "shots per stage besides the reference");
+    cli::addCount(*app, "--seed", seed, std::numeric_limits<std::int64_t>::max(), "random seed of the shots");
+    if (const int code = cli::parse(*app, argc, argv); code >= 0) return code;
     engine::Random random(seed);
     engine::SceneLibrary scenes(game::registry(), PULLSHOT_SCENES_DIR);
     std::uint64_t all = 0;
@@ -61,25 +41,13 @@ int main(int argc, char** argv) {
             std::cerr << "pullshot_trace: " << e.what() << "\n";
             return 1;
         }
-        for (unsigned long long k = 0; k <= shots; ++k) {
-            // The reference shot first, then shots near it (which clear
-            // often: goals, overlays and the next stage get traced too)
-            // taking turns with shots anywhere.
-            game::Shot shot = reference;
-            if (k > 0 && k % 2 == 1) {
-                const float turn = random.range(-0.2f, 0.2f), stretch = random.range(0.85f, 1.15f);
-                const float c = std::cos(turn) * stretch, s = std::sin(turn) * stretch;
-                shot.drag = {c * reference.drag.x - s * reference.drag.y, s * reference.drag.x + c * reference.drag.y};
-                shot.releaseAt = std::max(0.25f, reference.releaseAt + random.range(-0.15f, 0.15f));
-            } else if (k > 0) {
-                const float angle = random.range(0.0f, 6.2831853f), length = random.range(0.05f, 3.0f);
-                shot = {{length * std::cos(angle), length * std::sin(angle)}, random.range(0.25f, 1.5f)};
-            }
+        for (long long k = 0; k <= shots; ++k) {
+            const game::Shot shot = game::variedShot(reference, static_cast<std::uint64_t>(k), random);
             std::uint64_t h = 0;
             game::SimulationOptions opt;
             opt.afterStep = [&h](const engine::Engine& e) { h = h * 31 + game::hashWorld(e); };
             const game::SimulationResult r = game::simulate(name, shot, opt);
-            std::printf("%s %llu %s %llu %llu %016llx\n", name.c_str(), k, r.outcome.c_str(),
+            std::printf("%s %lld %s %llu %llu %016llx\n", name.c_str(), k, r.outcome.c_str(),
                         static_cast<unsigned long long>(r.decidedStep), static_cast<unsigned long long>(r.steps),
                         static_cast<unsigned long long>(h));
             all = all * 1000003 + h;

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the web build's libraries (zlib, Box2D, SDL2, SDL2_image,
 # SDL2_mixer) with emcmake from Debian's source packages, and
-# copies Debian's header-only nlohmann-json beside them, into a prefix
+# copies Debian's header-only nlohmann-json and CLI11 beside them, into a prefix
 # outside the work tree. The prefix is named by the package versions, the
 # compiler version and this script, so it is built once and then reused.
 #
@@ -22,7 +22,7 @@ export DEBIAN_FRONTEND=noninteractive
 unset EM_CACHE
 
 # --- Debian packages --------------------------------------------------------
-PKGS="emscripten cmake make dpkg-dev nlohmann-json3-dev xz-utils"
+PKGS="emscripten cmake make dpkg-dev nlohmann-json3-dev libcli11-dev xz-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -80,6 +80,7 @@ for s in $SOURCES; do
   manifest+="$s ${CANDIDATES[$s]}"$'\n'
 done
 manifest+="nlohmann-json3-dev $(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"$'\n'
+manifest+="libcli11-dev $(dpkg-query -W -f='${Version}' libcli11-dev)"$'\n'
 manifest+="recipe $(sha256sum "$SELF" | cut -c1-16)"$'\n'
 key="$(printf %s "$manifest" | sha256sum | cut -c1-16)"
 CACHE="${PULLSHOT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pullshot-web}"
@@ -203,10 +204,10 @@ endif()
 EOF
 done
 
-# Header-only: the same headers and CMake package as the native build uses.
-cp -r /usr/include/nlohmann "$STAGE/include/"
+# Header-only: the same headers and CMake packages as the native build uses.
+cp -r /usr/include/nlohmann /usr/include/CLI "$STAGE/include/"
 mkdir -p "$STAGE/share/cmake"
-cp -r /usr/share/cmake/nlohmann_json "$STAGE/share/cmake/"
+cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$STAGE/share/cmake/"
 
 # Installed files that name the staging folder (pkg-config files, CMake
 # dependencies) name the final one instead.

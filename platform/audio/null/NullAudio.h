@@ -23,6 +23,8 @@ public:
     void stop(const AudioSource& source) override;
     bool isPlaying(const AudioSource& source) const override;
     void release(const AudioSource& source) override;
+    void setDucked(bool ducked) override { ducked_ = ducked; }
+    bool ducked() const { return ducked_; }
 
     const std::vector<Event>& events() const { return events_; }
     void clear() { events_.clear(); }
@@ -32,6 +34,7 @@ public:
 private:
     std::vector<Event> events_;
     std::unordered_set<const AudioSource*> playing_;
+    bool ducked_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,52 @@
+// The wrapper of b2World::Step (linked with --wrap, so the engine's calls
+// come here and go on to Box2D's own).
+#include "bench/Box2dTime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+extern "C" void __real__ZN7b2World4StepEfii(b2World* world, float dt, int32 velocityIterations,
+                                            int32 positionIterations);
+
+namespace {
+double gSeconds = 0.0;
+std::uint64_t gSteps = 0;
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+extern "C" void __wrap__ZN7b2World4StepEfii(b2World* world, float dt, int32 velocityIterations,
+                                            int32 positionIterations) {
+    const double t0 = now();
+    __real__ZN7b2World4StepEfii(world, dt, velocityIterations, positionIterations);
+    gSeconds += now() - t0;
+    ++gSteps;
+}
+
+namespace bench {
+
+double box2dSeconds() { return gSeconds; }
+std::uint64_t box2dSteps() { return gSteps; }
+
+double box2dWrapperCost() {
+    static const double cost = [] {
+        // An empty wrapped span inside a timed one, as in a measured step:
+        // outer minus inner is what the wrapper adds to the outer.
+        std::vector<double> extra;
+        for (int i = 0; i < 20001; ++i) {
+            const double t0 = now();
+            const double w0 = now();
+            const double w1 = now();
+            const double t1 = now();
+            extra.push_back((t1 - t0) - (w1 - w0));
+        }
+        std::nth_element(extra.begin(), extra.begin() + extra.size() / 2, extra.end());
+        return extra[extra.size() / 2];
+    }();
+    return cost;
+}
+
+}  // namespace bench

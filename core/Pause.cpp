@@ -1,0 +1,54 @@
+#include "core/Pause.h"
+
+#include <string>
+
+#include "core/DirectorScript.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace game {
+
+using D = DirectorScript;
+
+namespace {
+constexpr int kLastStage = 60;
+constexpr const char* kDirectorName = "Director";  // the director's object, made by the first scene
+}  // namespace
+
+bool stagePaused(const engine::Engine& e) { return e.isLoaded(kPauseScene); }
+
+bool canPause(const engine::Engine& e) {
+    if (D::playStage < 1 || D::playStage > kLastStage || stagePaused(e)) return false;
+    if (!e.isLoaded("Stage" + std::to_string(D::playStage)) || e.isLoaded("Clear") || e.isLoaded("Miss")) return false;
+    const std::string& s = D::stageStatus;
+    return s == kStandBy || s == kPlay || s == kMiss || s == kClear;
+}
+
+void pauseStage(engine::Engine& e) {
+    if (!canPause(e)) return;
+    e.setPaused(true);
+    e.audio().setDucked(true);
+    e.loadScene(kPauseScene, engine::LoadMode::Additive);
+}
+
+void resumeStage(engine::Engine& e) {
+    e.unloadScene(kPauseScene);
+    e.setPaused(false);
+    e.audio().setDucked(false);
+}
+
+bool missPending() { return D::stageStatus == kPlay || D::stageStatus == kMiss; }
+
+void leaveStage(engine::Engine& e) {
+    if (e.paused()) resumeStage(e);
+    if (missPending()) {
+        D::unitCount -= 1;
+        e.store().setInt(kUnitCountKey, D::unitCount);
+        D::stageStatus = kMissPlay;
+    }
+    if (engine::GameObject* director = e.find(kDirectorName))
+        if (auto* d = director->getComponent<DirectorScript>()) d->time = 0.0f;
+}
+
+}  // namespace game

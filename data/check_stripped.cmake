@@ -1,0 +1,22 @@
+# Installs the build into PREFIX and fails unless the installed program
+# carries neither debug information nor a symbol table.
+execute_process(COMMAND ${CMAKE_COMMAND} -E rm -rf ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                OUTPUT_QUIET RESULT_VARIABLE installed)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install ${BUILD} failed")
+endif()
+set(program ${PREFIX}/${PROGRAM})
+execute_process(COMMAND ${READELF} -S --wide ${program} OUTPUT_VARIABLE sections RESULT_VARIABLE read)
+if(NOT read EQUAL 0)
+  message(FATAL_ERROR "${program}: readelf cannot read it")
+endif()
+foreach(section .debug_info .debug_line .symtab)
+  string(FIND "${sections}" " ${section} " at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${program}: the installed program still has its ${section} section")
+  endif()
+endforeach()
+file(SIZE ${program} bytes)
+message(STATUS "${program}: ${bytes} bytes, stripped")
+execute_process(COMMAND ${CMAKE_COMMAND} -E rm -rf ${PREFIX})

@@ -1,0 +1,70 @@
+#include "platform/app/sdl/GameView.h"
+
+#include "platform/ads/sdl/AdLayer.h"
+#include "platform/app/sdl/PausedNotice.h"
+#include "platform/app/sdl/SoundToggles.h"
+#include "platform/render/sdl/DecodeAhead.h"
+#include "platform/render/sdl/Particles.h"
+#include "platform/render/sdl/SceneFade.h"
+
+namespace engine::sdl {
+
+namespace {
+// The browser build has one thread: there images are read as they are needed.
+#ifdef __EMSCRIPTEN__
+constexpr bool kDecodeAhead = false;
+#else
+constexpr bool kDecodeAhead = true;
+#endif
+constexpr double kAdoptBudget = 0.0015;  // seconds of a frame spent making textures of images read ahead
+}  // namespace
+
+GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, const Manifest& manifest,
+                   std::ostream& warnings, GameViewParts parts)
+    : engine_(engine),
+      screen_(screen),
+      background_(manifest.background),
+      spriteFolder_(resources.sprites()),
+      pointer_(engine) {
+    sprites_ = std::make_unique<SpriteCache>(screen.renderer(), resources.sprites(), manifest.pixelsPerUnit, warnings);
+    sprites_->drawnBySoftware(screen.software());
+    if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
+    scene_ = std::make_unique<SceneRenderer>(screen.renderer(), *sprites_, poses_.get());
+    scene_->cacheStillLayers(screen.software());
+    particles_ = std::make_unique<Particles>(screen.renderer(), *sprites_);
+    fade_ = std::make_unique<SceneFade>(screen.renderer());
+    if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *sprites_);
+    if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
+    paused_ = std::make_unique<PausedNotice>(screen.renderer(), *sprites_, parts.language);
+    pointer_.setPressClaim([this](Vec2 p) { return (ads_ && ads_->claim(p)) || (toggles_ && toggles_->claim(p)); });
+    resized();
+}
+
+GameView::~GameView() = default;
+
+void GameView::resized() { engine_.setScreenSize(screen_.letterbox().viewSize()); }
+
+void GameView::showSettings(bool shown) {
+    if (toggles_) toggles_->setVisible(shown);
+}
+
+void GameView::draw() {
+    // Once the first frame is up (its own images were read first), the
+    // rest are read ahead.
+    if (kDecodeAhead && ++drawn_ == 2) ahead_ = std::make_unique<DecodeAhead>(*sprites_, DecodeAhead::allSprites(spriteFolder_));
+    if (ahead_) {
+        ahead_->adopt(kAdoptBudget);
+        if (ahead_->done()) ahead_.reset();
+    }
+    screen_.begin();
+    const PixelRect& v = screen_.letterbox().view();
+    scene_->draw(engine_, {0, 0, v.w, v.h}, background_);
+    const Vec2 view = screen_.letterbox().viewSize();
+    particles_->draw(engine_, view);
+    fade_->draw(engine_, view, background_);
+    if (toggles_) toggles_->draw(view);
+    if (ads_) ads_->draw(screen_.letterbox());
+    if (pausedShown_) paused_->draw(view);
+}
+
+}  // namespace engine::sdl

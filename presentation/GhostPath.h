@@ -1,0 +1,40 @@
+#pragma once
+// The last shot's path, kept faintly on the board after a miss: when the
+// same stage is tried again its dots stand where the player flew, so the
+// aim can be corrected, until the next launch.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/math/Vec.h"
+
+namespace game {
+
+inline constexpr float kGhostDotSpacing = 0.3f;  // world units along the path
+inline constexpr int kGhostDotsMax = 120;
+
+// On the persistent top bar: records the flight each frame.
+class GhostPathScript final : public engine::Behaviour {
+public:
+    inline static std::vector<engine::Vec2> path;  // the last shot's, in world units
+    inline static int pathStage = 0;               // the stage it was flown on
+    inline static bool pathMissed = false;         // and it was a miss
+
+    void update() override;
+    static void reset();
+
+    std::size_t dotsShown() const { return dots_.size(); }
+
+private:
+    void showDots();
+    void clearDots();
+    std::string seenStatus_;
+    std::vector<std::pair<std::uint64_t, engine::GameObject*>> dots_;  // the dots shown, by id
+};
+
+// Points of the path kGhostDotSpacing apart, from its start.
+std::vector<engine::Vec2> ghostDots(const std::vector<engine::Vec2>& path);
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#!/bin/sh
+# The engine's step against Box2D's share of it in instructions, counted
+# by callgrind over every stage's reference shot in flight (the steps the
+# step benchmark times): one table row per stage, the worst named. Free of
+# the noise of times. Usage: tools/bench_instructions.sh [--raw] [BUILD_DIR]
+# (default build-bench, as tools/bench.sh makes it); --raw prints a line
+# "stage steps engine box2d" per stage instead of the table.
+set -eu
+cd "$(dirname "$0")/.."
+raw=""
+if [ "${1:-}" = "--raw" ]; then raw=1; shift; fi
+build="${1:-build-bench}"
+tool="$build/bench/pullshot_step_instructions"
+[ -x "$tool" ] || { echo "bench_instructions.sh: no $tool (build the target pullshot_step_instructions)" >&2; exit 2; }
+command -v valgrind >/dev/null || { echo "bench_instructions.sh: valgrind is not installed (tools/deps.sh bench)" >&2; exit 2; }
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+stages=$(seq 1 60 | sed 's/^/Stage/')
+# One callgrind run per stage, several at once; each prints its step count.
+echo "$stages" | xargs -P "$(nproc)" -I{} sh -c \
+  'valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$1/$2.cg" "$0" "$2" >"$1/$2.steps" 2>"$1/$2.log"' \
+  "$tool" "$out" {}
+for s in $stages; do
+  f=$(ls "$out/$s.cg".* 2>/dev/null | head -n 1 || true)
+  steps=$(cut -d' ' -f2 "$out/$s.steps" 2>/dev/null || true)
+  if [ -z "$f" ] || [ -z "$steps" ]; then echo "$s - - -"; continue; fi
+  # Everything collected (the engine's frames), and Box2D's step in it.
+  callgrind_annotate --inclusive=yes "$f" 2>/dev/null | tr -d ',' | awk -v s="$s" -v n="$steps" '
+    /PROGRAM TOTALS/ && e == "" { e = $1 }
+    /b2World::Step\(float int int\)/ && b == "" { b = $1 }
+    END { print s, n, e, b }'
+done >"$out/all"
+if [ -n "$raw" ]; then cat "$out/all"; exit 0; fi
+awk '
+  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4 }
+  END {
+    print "Physics step in flight, instructions per step (callgrind; goal: engine / Box2D at most 1.05 on the worst stage)"
+    print "| Stage | Engine | Box2D | Engine / Box2D | Steps |"
+    print "|---|---|---|---|---|"
+    w = 0
+    for (i = 1; i <= k; ++i) {
+      if (n[i] == "-" || e[i] == "" || b[i] == "" || b[i] == 0) { print "| " s[i] " | failed | | | |"; continue }
+      r[i] = e[i] / b[i]; m[++c] = r[i]
+      if (!w || r[i] > r[w]) w = i
+      printf "| %s | %.0f | %.0f | %.3f | %d |\n", s[i], e[i] / n[i], b[i] / n[i], r[i], n[i]
+    }
+    if (!c) exit 1
+    for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }
+    printf "\nMedian engine / Box2D %.3f; worst %s, %.3f (goal: at most 1.05)\n", m[int((c + 1) / 2)], s[w], r[w]
+  }' "$out/all"
