@@ -112,10 +112,21 @@ function(_pullshot_web_game)
   endif()
   set(preload "${PULLSHOT_SCENES_DIR}@/scenes")
   if(DEFINED PULLSHOT_ASSETS_DIR)
-    list(APPEND preload "${PULLSHOT_ASSETS_DIR}@/assets")
-    # The assets are generated at build time, before the data file is made;
-    # a fresh build has none at configure time, so depend on the manifest.
-    set_property(TARGET pullshot APPEND PROPERTY LINK_DEPENDS "${PULLSHOT_ASSETS_DIR}/manifest.json")
+    # The assets are generated at build time, before the data file is made,
+    # then copied without the other language's sprites (language.cmake); a
+    # fresh build has none at configure time, so depend on the manifest.
+    set(assets "${CMAKE_BINARY_DIR}/web-assets")
+    add_custom_command(OUTPUT "${assets}/manifest.json"
+      COMMAND ${CMAKE_COMMAND} -DASSETS=${PULLSHOT_ASSETS_DIR} -DOUT=${assets} -DLANGUAGE=${PULLSHOT_LANGUAGE}
+              -P "${PULLSHOT_WEB_DIR}/language.cmake"
+      DEPENDS "${PULLSHOT_ASSETS_DIR}/manifest.json" "${PULLSHOT_WEB_DIR}/language.cmake"
+      COMMENT "Keeping the ${PULLSHOT_LANGUAGE} assets for the page"
+      VERBATIM)
+    add_custom_target(pullshot_web_assets DEPENDS "${assets}/manifest.json")
+    add_dependencies(pullshot_web_assets pullshot_assets)
+    add_dependencies(pullshot pullshot_web_assets)
+    list(APPEND preload "${assets}@/assets")
+    set_property(TARGET pullshot APPEND PROPERTY LINK_DEPENDS "${assets}/manifest.json")
   endif()
   # The icons come from the native generator, as the assets do.
   pullshot_web_page(pullshot ICONS "${PULLSHOT_HOST_ASSETGEN}" --icons PRELOAD ${preload})
