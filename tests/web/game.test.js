@@ -14,6 +14,7 @@ import zlib from 'node:zlib';
 import {ROOT, PHONE, openServed, openPage, launch, serve, boxOf, tap, drag} from './harness.js';
 
 const BUDGET = 2_600_000;  // bytes over the wire for a first visit and a reload
+const SOUND_WAIT_MS = 5000;  // a resumed context reports running within a frame or two
 const BUILT = process.env.PULLSHOT_WEB_DIR ?? path.join(ROOT, 'build-web/www');
 
 function scene(name) {
@@ -47,14 +48,18 @@ function servedCopy(t) {
 }
 
 // From the menu into stage 1 and its reference shot with a finger, up to the
-// clear overlay; the status then.
-async function clearStage1({cdp, waitForStatus}) {
+// clear overlay (or, with stored, up to the frame that stores the clear); the
+// status then. afterTap runs between the first tap and anything evaluated in
+// the page.
+async function clearStage1({cdp, waitForStatus}, {afterTap = async () => {}, stored = false} = {}) {
   const {drag: pull, at: releaseAt} = stage1.shot;
   const player = stage1.objects.find((o) => o.template === 'Player').position;
   await tap(cdp, positionOf(menu, ['MenuSet', 'StageButton1']));
+  await afterTap();
   const s = await waitForStatus('stage 1', (s) => s.scenes[0] === 'Stage1' && s.status === 'standBy');
   await drag(cdp, player, pull, () =>
     waitForStatus('the release time', new Function('s', `return s.time - ${s.time} >= ${releaseAt};`)));
+  if (stored) return waitForStatus('the clear stored', (s) => s.clearStage >= 1);
   return waitForStatus('the clear overlay', (s) => s.status === 'clearPlay' && s.scenes.includes('Clear'));
 }
 
@@ -68,13 +73,22 @@ test('as on a phone: sound from the first tap, stage 1 by touch, kept over a rel
   await nextEvent('an audio context', (e) => e.name === 'WebAudio.contextCreated');
   assert.deepEqual(opened.audio(), ['suspended'], 'no sound before the player touches the page');
 
-  let s = await clearStage1(opened);
+  // The tap's own events start it, before the test runs anything in the page.
+  // The same tap asks for the whole screen, and still opens stage 1.
+  let s = await clearStage1(opened, {
+    afterTap: async () => {
+      await nextEvent('the sound running after the first tap', (e) =>
+        e.name === 'WebAudio.contextChanged' && e.params.contextState === 'running', SOUND_WAIT_MS);
+      assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true,
+                   'the first tap asked for the whole screen');
+    },
+    stored: true,
+  });
   assert.deepEqual(opened.audio(), ['running'], 'the first tap started the sound');
   assert.equal(s.clearStage, 1);
-  // The first tap asked for the whole screen and still opened stage 1.
-  assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
 
-  // Closed or reloaded at once, the page keeps the clear.
+  // Reloaded in the frames right after the clear is stored, before the copy
+  // made after the write has reached IndexedDB, the page keeps the clear.
   await page.reload();
   s = await waitForStatus('the menu after the reload', (s) => s.frames > 0 && s.scenes.includes('Menu'));
   assert.equal(s.clearStage, 1, 'the clear survives a reload right after it');

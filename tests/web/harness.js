@@ -137,7 +137,7 @@ export async function openPage(browser, viewport = PHONE) {
     events.push({name, params});
     for (const l of listeners) l();
   };
-  const nextEvent = (what, predicate) => new Promise((resolve, reject) => {
+  const nextEvent = (what, predicate, waitMs = WAIT_MS) => new Promise((resolve, reject) => {
     const check = () => {
       const e = events.find(predicate);
       if (!e) return false;
@@ -148,8 +148,8 @@ export async function openPage(browser, viewport = PHONE) {
     };
     const timer = setTimeout(() => {
       listeners.delete(check);
-      reject(new Error(`waiting for ${what}: not seen in ${WAIT_MS} ms`));
-    }, WAIT_MS);
+      reject(new Error(`waiting for ${what}: not seen in ${waitMs} ms`));
+    }, waitMs);
     listeners.add(check);
     failure.catch((e) => { listeners.delete(check); clearTimeout(timer); reject(e); });
     check();

@@ -9,7 +9,8 @@
 //     page (which would count as the user's gesture).
 //
 //   void pullshot_web_sync_save(void);
-//     Copies the save folder to IndexedDB, after each completed write.
+//     Copies the save folder to IndexedDB, after each completed write, then
+//     drops the localStorage copy made when the page was last hidden (pre.js).
 //     Calls made while a copy is under way are folded into one more copy,
 //     so a burst of writes costs at most two. window.pullshotSaving is true
 //     until the last copy has been committed.
@@ -41,6 +42,8 @@ mergeInto(LibraryManager.library, {
       }
       pullshotSave.busy = false;
       window.pullshotSaving = false;
+      // Every write so far is in IndexedDB (pre.js).
+      if (!error) pullshotDropSaveCopy();
     });
   },
 });
