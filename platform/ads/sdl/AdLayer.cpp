@@ -28,7 +28,7 @@ int px(float v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
 
 AdLayer::AdLayer(SDL_Renderer* renderer, LocalAdNetwork& network, SpriteCache& sprites)
-    : renderer_(renderer), network_(network), sprites_(sprites) {}
+    : renderer_(renderer), network_(network), sprites_(sprites), banner_(renderer, true) {}
 
 AdLayer::Layout AdLayer::layout(Vec2 v) {
     Layout l;
@@ -53,7 +53,10 @@ bool AdLayer::claim(Vec2 p) {
 void AdLayer::draw(const Letterbox& box) {
     viewSize_ = box.viewSize();
     const Layout l = layout(viewSize_);
-    if (network_.bannerShown()) drawBanner(l);
+    if (network_.bannerShown()) {
+        const SDL_Rect at{px(l.banner.x), px(l.banner.y), px(l.banner.w), px(l.banner.h)};
+        banner_.draw(at, 0, [&] { paintBanner({0.0f, 0.0f, static_cast<float>(at.w), static_cast<float>(at.h)}); });
+    }
     if (network_.interstitialShowing()) drawInterstitial(l, box);
 }
 
@@ -61,8 +64,7 @@ void AdLayer::drawLabel(const char* id, Vec2 centre, int pixelHeight, SDL_Color 
     sdl::drawLabel(renderer_, sprites_, id, centre, pixelHeight, colour);
 }
 
-void AdLayer::drawBanner(const Layout& l) {
-    const SDL_FRect& b = l.banner;
+void AdLayer::paintBanner(const SDL_FRect& b) {
     fillRect(renderer_, b.x, b.y, b.w, b.h, kPaper);
     fillRect(renderer_, b.x, b.y, b.w, std::fmax(1.0f, b.h * 0.04f), kRule);
     const float badgeH = b.h * 0.5f, badgeW = badgeH * 1.7f;

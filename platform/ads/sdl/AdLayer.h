@@ -5,10 +5,13 @@
 // interstitial is up it takes every press; the banner takes the presses on
 // it, so they never reach the game beneath. Its words are sprites of the
 // generated assets (label_*), white, tinted here: it needs no font.
+#include <memory>
+
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
 #include "platform/render/sdl/Letterbox.h"
+#include "platform/render/sdl/StillPicture.h"
 
 namespace engine {
 class LocalAdNetwork;
@@ -37,7 +40,8 @@ public:
     static Layout layout(Vec2 viewSize);
 
 private:
-    void drawBanner(const Layout& l);
+    // The banner in a picture of its own size (origin at its top left).
+    void paintBanner(const SDL_FRect& banner);
     void drawInterstitial(const Layout& l, const Letterbox& box);
     // A label sprite with its centre at the point, pixelHeight tall.
     void drawLabel(const char* id, Vec2 centre, int pixelHeight, SDL_Color colour);
@@ -46,6 +50,7 @@ private:
     LocalAdNetwork& network_;
     SpriteCache& sprites_;
     Vec2 viewSize_{};
+    StillPicture banner_;  // drawn once, copied each frame
 };
 
 }  // namespace engine::sdl

@@ -1,5 +1,8 @@
 #include "platform/app/sdl/SoundToggles.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "platform/audio/sdl/SdlAudio.h"
 #include "platform/render/sdl/Shapes.h"
 #include "platform/store/KeyValueStore.h"
@@ -32,7 +35,7 @@ void slash(SDL_Renderer* r, const SoundToggles::Button& b) {
 bool storedSwitch(const KeyValueStore& store, const char* key) { return !store.hasKey(key) || store.getInt(key) != 0; }
 
 SoundToggles::SoundToggles(SDL_Renderer* renderer, SdlAudio& audio, KeyValueStore& store)
-    : renderer_(renderer), audio_(audio), store_(store) {
+    : renderer_(renderer), audio_(audio), store_(store), picture_(renderer, false) {
     audio_.setMusicOn(storedSwitch(store_, kMusicOnKey));
     audio_.setSoundOn(storedSwitch(store_, kSoundOnKey));
 }
@@ -58,7 +61,23 @@ bool SoundToggles::claim(Vec2 p) {
 void SoundToggles::draw(Vec2 view) {
     viewSize_ = view;
     if (!visible_) return;
+    // The picture spans both switches, a pixel spare around them.
     const Button m = music(view), s = sound(view);
+    const float left = std::floor(m.centre.x - m.radius) - 1.0f, top = std::floor(m.centre.y - m.radius) - 1.0f;
+    const float right = std::ceil(s.centre.x + s.radius) + 1.0f, bottom = std::ceil(s.centre.y + s.radius) + 1.0f;
+    const SDL_Rect at{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                      static_cast<int>(bottom - top)};
+    const std::uint64_t key = (audio_.musicOn() ? 1u : 0u) | (audio_.soundOn() ? 2u : 0u);
+    picture_.draw(at, key, [&] { paint(view, {left, top}); });
+}
+
+void SoundToggles::paint(Vec2 view, Vec2 origin) {
+    // Written as they are, not blended: the faces keep their own
+    // translucency in the picture, and every mark is opaque.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    Button m = music(view), s = sound(view);
+    m.centre = m.centre - origin;
+    s.centre = s.centre - origin;
     fillCircle(renderer_, m.centre, m.radius, kFace);
     fillCircle(renderer_, s.centre, s.radius, kFace);
 

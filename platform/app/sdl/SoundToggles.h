@@ -5,6 +5,7 @@
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
+#include "platform/render/sdl/StillPicture.h"
 
 namespace engine {
 class KeyValueStore;
@@ -41,11 +42,15 @@ public:
     static Button sound(Vec2 viewSize);
 
 private:
+    // Both switches, in a picture whose origin is at `origin` of the view.
+    void paint(Vec2 view, Vec2 origin);
+
     SDL_Renderer* renderer_;
     SdlAudio& audio_;
     KeyValueStore& store_;
     bool visible_ = false;
     Vec2 viewSize_{};
+    StillPicture picture_;  // drawn again only when a switch flips
 };
 
 }  // namespace engine::sdl

@@ -37,6 +37,7 @@ std::vector<std::string> DecodeAhead::allSprites(const std::filesystem::path& fo
 DecodeAhead::DecodeAhead(SpriteCache& cache, std::vector<std::string> ids) : cache_(cache), reader_(cache.reader()) {
     for (std::string& id : ids)
         if (!cache_.has(id)) ids_.push_back(std::move(id));
+    SpriteCache::holdPixelFormats();
     thread_ = std::thread([this] { run(); });
 }
 

@@ -79,13 +79,16 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
         gather(engine);
         const float ppu = camera->pixelsPerUnit(viewSize);
         sprites_.drawnAt(ppu);
-        // What is on the view; its images load together before drawing.
+        // What is on the view; the images not loaded yet load together
+        // before drawing. Each sprite's image is looked up once a frame.
         visible_.clear();
         wanted_.clear();
+        images_.clear();
         for (std::size_t i = 0; i < items_.size(); ++i) {
             const Item& item = items_[i];
             if (item.kind == kTrail) {
                 visible_.push_back(i);
+                images_.push_back(nullptr);
                 continue;
             }
             const auto* s = static_cast<const SpriteRenderer*>(item.component);
@@ -94,17 +97,23 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
                 continue;
             }
             visible_.push_back(i);
-            wanted_.push_back(s->sprite.id);
+            const SpriteCache::Entry* e = sprites_.find(s->sprite.id);
+            images_.push_back(e);
+            if (!e) wanted_.push_back(s->sprite.id);
         }
-        sprites_.preload(wanted_);
-        for (const std::size_t i : visible_) {
+        if (!wanted_.empty()) sprites_.preload(wanted_);
+        for (std::size_t k = 0; k < visible_.size(); ++k) {
+            const std::size_t i = visible_[k];
             const Item& item = items_[i];
             if (item.kind == kTrail) {
                 drawn_.push_back({});
                 drawnItem_.push_back(i);
                 continue;
             }
-            const Drawn d = place(item, camera->worldToScreen(item.pose.position, viewSize), ppu);
+            // Loaded by the preload, or read now.
+            const SpriteCache::Entry& image =
+                images_[k] ? *images_[k] : sprites_.get(static_cast<const SpriteRenderer*>(item.component)->sprite.id);
+            const Drawn d = place(item, image, camera->worldToScreen(item.pose.position, viewSize), ppu);
             if (!d.texture) continue;
             drawn_.push_back(d);
             drawnItem_.push_back(i);
@@ -112,11 +121,7 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
     }
 
     const std::size_t fromCache = useCache(view, background);
-    if (fromCache == 0) {
-        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-        const SDL_Rect all{0, 0, view.w, view.h};
-        SDL_RenderFillRect(renderer_, &all);
-    }
+    if (fromCache == 0) fillOpaque({0, 0, view.w, view.h}, background);
     const double now = engine.time();
     for (std::size_t k = fromCache; k < drawn_.size(); ++k) {
         if (drawn_[k].texture) drawSprite(drawn_[k]);
@@ -171,11 +176,11 @@ void SceneRenderer::gather(Engine& engine) {
     });
 }
 
-SceneRenderer::Drawn SceneRenderer::place(const Item& item, Vec2 centre, float ppu) {
+SceneRenderer::Drawn SceneRenderer::place(const Item& item, const SpriteCache::Entry& e, Vec2 centre, float ppu) {
     const auto* s = static_cast<const SpriteRenderer*>(item.component);
-    const SpriteCache::Entry& e = sprites_.get(s->sprite.id);
     Drawn d;
     d.texture = e.texture;
+    d.opaque = e.opaque;
     const float w = s->size.x * std::fabs(item.pose.scale.x) * ppu;
     const float h = s->size.y * std::fabs(item.pose.scale.y) * ppu;
     d.dst = {centre.x - 0.5f * w, centre.y - 0.5f * h, w, h};
@@ -193,32 +198,50 @@ void SceneRenderer::drawSprite(const Drawn& d) {
                            static_cast<Uint8>(d.tint >> 8));
     SDL_SetTextureAlphaMod(d.texture, static_cast<Uint8>(d.tint));
     // Unturned, unmirrored sprites take the plain copy: the software
-    // renderer turns every other one through a scratch image.
-    if (d.flip == SDL_FLIP_NONE && d.angle == 0.0)
+    // renderer turns every other one through a scratch image. An opaque
+    // image drawn as it is needs no blending (a turned one does: its
+    // corners are transparent).
+    const bool plain = d.flip == SDL_FLIP_NONE && d.angle == 0.0;
+    SDL_SetTextureBlendMode(d.texture,
+                            plain && d.opaque && d.tint == 0xffffffffu ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (plain)
         SDL_RenderCopyF(renderer_, d.texture, nullptr, &d.dst);
     else
         SDL_RenderCopyExF(renderer_, d.texture, nullptr, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
 }
 
-bool SceneRenderer::cacheMatches(Vec2& shift) const {
-    if (cached_.empty() || cached_.size() > drawn_.size()) return false;
-    shift = {drawn_[0].dst.x - cached_[0].dst.x, drawn_[0].dst.y - cached_[0].dst.y};
-    for (std::size_t k = 0; k < cached_.size(); ++k) {
-        const Drawn& a = cached_[k];
-        const Drawn& b = drawn_[k];
+void SceneRenderer::fillOpaque(const SDL_Rect& rect, SDL_Color colour) {
+    // Written, not blended: SDL's blended fill is its slow path.
+    SDL_BlendMode mode;
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    SDL_RenderFillRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+}
+
+std::size_t SceneRenderer::sameRun(const std::vector<Drawn>& before, const std::vector<Drawn>& now, Vec2& shift) {
+    shift = {};
+    if (before.empty() || now.empty()) return 0;
+    shift = {now[0].dst.x - before[0].dst.x, now[0].dst.y - before[0].dst.y};
+    std::size_t k = 0;
+    for (; k < before.size() && k < now.size(); ++k) {
+        const Drawn& a = before[k];
+        const Drawn& b = now[k];
         if (!b.texture || a.texture != b.texture || a.angle != b.angle || a.flip != b.flip || a.tint != b.tint ||
             a.dst.w != b.dst.w || a.dst.h != b.dst.h || std::fabs(b.dst.x - a.dst.x - shift.x) > kSameShift ||
             std::fabs(b.dst.y - a.dst.y - shift.y) > kSameShift)
-            return false;
+            break;
     }
-    return true;
+    return k;
 }
 
 std::size_t SceneRenderer::useCache(const SDL_Rect& view, SDL_Color background) {
     if (!cacheOn_) return 0;
-    // The sprites that are drawn as they were in the last frame, bottom up.
-    std::size_t still = 0;
-    while (still < drawn_.size() && still < previous_.size() && drawn_[still] == previous_[still]) ++still;
+    // The sprites that are drawn as they were in the last frame, bottom up,
+    // all moved alike if the camera shakes.
+    Vec2 settledShift{};
+    const std::size_t still = sameRun(previous_, drawn_, settledShift);
     previous_ = drawn_;
     const bool sameView = cache_ && cacheW_ == view.w && cacheH_ == view.h && cacheBackground_.r == background.r &&
                           cacheBackground_.g == background.g && cacheBackground_.b == background.b;
@@ -226,9 +249,9 @@ std::size_t SceneRenderer::useCache(const SDL_Rect& view, SDL_Color background) 
     // all moved alike (the camera shaking); once more have settled, it is
     // drawn again with them.
     Vec2 shift{};
-    bool holds = sameView && cacheMatches(shift);
+    bool holds = sameView && !cached_.empty() && sameRun(cached_, drawn_, shift) == cached_.size();
     const bool moved = shift.x != 0.0f || shift.y != 0.0f;
-    if (holds && !moved && still > cached_.size()) holds = false;
+    if (holds && still > cached_.size()) holds = false;
     if (!holds) {
         cached_.clear();
         if (still == 0) return 0;
@@ -251,8 +274,7 @@ std::size_t SceneRenderer::useCache(const SDL_Rect& view, SDL_Color background) 
     SDL_Rect at{0, 0, view.w, view.h};
     if (holds && moved) {
         // The strip the picture leaves open is background.
-        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-        SDL_RenderFillRect(renderer_, &at);
+        fillOpaque(at, background);
         at.x = static_cast<int>(std::lround(shift.x));
         at.y = static_cast<int>(std::lround(shift.y));
     }

@@ -78,22 +78,20 @@ private:
         double angle = 0.0;
         int flip = 0;
         Uint32 tint = 0;
-        bool operator==(const Drawn& o) const {
-            return texture && texture == o.texture && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
-                   dst.h == o.dst.h && angle == o.angle && flip == o.flip && tint == o.tint;
-        }
+        bool opaque = false;  // the image has no transparent pixel
     };
 
     void gather(Engine& engine);
-    Drawn place(const Item& item, Vec2 centre, float pixelsPerUnit);
+    Drawn place(const Item& item, const SpriteCache::Entry& image, Vec2 centre, float pixelsPerUnit);
     void drawSprite(const Drawn& d);
+    void fillOpaque(const SDL_Rect& rect, SDL_Color colour);
     void drawTrail(const Item& item, double now, const Camera& camera, Vec2 viewSize, float pixelsPerUnit);
     // How many of this frame's first sprites the cache holds, after
     // rebuilding it if need be; 0 draws everything directly.
     std::size_t useCache(const SDL_Rect& view, SDL_Color background);
-    // Whether the still layers' picture holds this frame's first sprites,
-    // all moved by shift.
-    bool cacheMatches(Vec2& shift) const;
+    // How many of now's first sprites are before's, all moved alike by
+    // shift (that of the first pair).
+    static std::size_t sameRun(const std::vector<Drawn>& before, const std::vector<Drawn>& now, Vec2& shift);
 
     SDL_Renderer* renderer_;
     SpriteCache& sprites_;
@@ -109,7 +107,8 @@ private:
     std::vector<Drawn> drawn_, previous_, cached_;  // what is drawn this frame, bottom first, trails included
     std::vector<std::size_t> drawnItem_;            // the item of each in items_
     std::vector<std::size_t> visible_;              // items on the view
-    std::vector<std::string> wanted_;               // their sprites
+    std::vector<const SpriteCache::Entry*> images_;  // their images, null when not loaded (and for trails)
+    std::vector<std::string> wanted_;               // the sprites of those not loaded
     bool cacheOn_ = false;
     SDL_Texture* cache_ = nullptr;
     int cacheW_ = 0, cacheH_ = 0;

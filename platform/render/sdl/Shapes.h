@@ -1,6 +1,7 @@
 #pragma once
 // Flat shapes for the front end's own layers (settings toggle, ad frames),
-// filled through SDL's geometry in pixels of the current viewport.
+// in pixels of the current viewport: rectangles filled directly, the rest
+// through SDL's geometry, in the renderer's draw blend mode.
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"

@@ -46,6 +46,20 @@ SDL_Color averageColour(SDL_Surface* s) {
     if (weight <= 0.0) return {255, 255, 255, 255};
     return {static_cast<Uint8>(r / weight), static_cast<Uint8>(g / weight), static_cast<Uint8>(b / weight), 255};
 }
+bool allOpaque(SDL_Surface* s) {
+    bool opaque = true;
+    SDL_LockSurface(s);
+    for (int y = 0; opaque && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque && s->format->Amask != 0;
+}
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path folder, float imagePixelsPerUnit,
@@ -112,6 +126,7 @@ SpriteCache::Decoded decodeImage(const std::filesystem::path& folder, const std:
     }
     if (!out) return d;
     d.average = averageColour(out);
+    d.opaque = allOpaque(out);
     d.surface = out;
     return d;
 }
@@ -130,6 +145,7 @@ void SpriteCache::adoptDecoded(const std::string& id, Decoded d, float loadPpu) 
 const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) {
     Entry e;
     e.average = d.average;
+    e.opaque = d.opaque;
     if (d.surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
         if (!e.texture) d.error = std::string("cannot make a texture (") + SDL_GetError() + ")";
@@ -173,6 +189,7 @@ std::vector<std::thread> startLoaders(const std::filesystem::path& folder, float
         {std::max(1u, std::thread::hardware_concurrency()), kMaxLoaders, static_cast<unsigned>(ids.size())});
     std::vector<std::thread> loaders;
     if (ids.empty()) return loaders;
+    SpriteCache::holdPixelFormats();
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     for (unsigned t = 0; t < threads; ++t)
         loaders.emplace_back([&folder, k, &ids, &decoded, next] {
@@ -191,6 +208,16 @@ void SpriteCache::preload(const std::vector<std::string>& ids) {
     std::vector<Decoded> decoded;
     for (std::thread& t : startLoaders(folder_, loadPpu_ / imagePpu_, missing, decoded)) t.join();
     for (std::size_t i = 0; i < missing.size(); ++i) upload(missing[i], decoded[i]);
+}
+
+void SpriteCache::holdPixelFormats() {
+    // The formats the readers make surfaces in: the textures', the
+    // shrinker's, and what PNGs load as. Held for the program's life.
+    static const bool held = [] {
+        for (const Uint32 f : {kTextureFormat, Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_RGB24}}) SDL_AllocFormat(f);
+        return true;
+    }();
+    (void)held;
 }
 
 float SpriteCache::loadResolution(float imagePpu, float drawnPpu, bool software) {

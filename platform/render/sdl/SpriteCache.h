@@ -21,6 +21,9 @@ public:
         SDL_Texture* texture = nullptr;
         SDL_Color average{255, 255, 255, 255};  // of the opaque pixels: tints the trail behind it
         bool placeholder = false;
+        // Every pixel fully opaque: drawn untinted, it is copied without
+        // blending (SDL's software blend is its slow path).
+        bool opaque = false;
     };
 
     // imagePixelsPerUnit: the resolution the images were made at.
@@ -35,6 +38,11 @@ public:
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     const Entry& get(const std::string& id);
+    // The entry if the image is loaded, else null (nothing is read).
+    const Entry* find(const std::string& id) const {
+        const auto it = entries_.find(id);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
     std::size_t loaded() const { return entries_.size(); }
     // Loads the images of these ids that are not loaded yet, reading them
     // on several threads: a screen full of new sprites (the menu's first
@@ -51,6 +59,7 @@ public:
     struct Decoded {
         SDL_Surface* surface = nullptr;  // in the textures' format, at the loaded resolution
         SDL_Color average{255, 255, 255, 255};
+        bool opaque = false;
         std::string error;
     };
 
@@ -85,6 +94,10 @@ public:
         Decoded operator()(const std::string& id) const;
     };
     Reader reader() const { return {folder_, loadPpu_ / imagePpu_, loadPpu_}; }
+    // SDL makes each pixel format once and shares it between surfaces. Made
+    // here, before any reading thread starts, the threads only ever see
+    // finished formats, and none is freed under them. Call before starting one.
+    static void holdPixelFormats();
     bool has(const std::string& id) const { return entries_.count(id) != 0; }
     // Takes an image a reader read at loadPpu: made into a texture while
     // images still load at that resolution and it is not loaded yet, else
