@@ -12,6 +12,9 @@
 // stores it in IndexedDB, and drops the copy.
 var PULLSHOT_SAVE = '/save';
 var PULLSHOT_SAVE_COPY = 'pullshot-save';  // localStorage key
+// Whether the folder holds this visit's save: a copy taken before would
+// replace the last visit's with an empty one.
+var pullshotSaveReadIn = false;
 
 function pullshotSaveFiles() {
   var files = {};
@@ -25,7 +28,7 @@ function pullshotSaveFiles() {
 
 // The save folder into localStorage, as {name: {timestamp, data (base64)}}.
 function pullshotCopySave() {
-  if (!IDBFS.dbs[PULLSHOT_SAVE]) return;  // not read in yet: nothing of this visit to keep
+  if (!pullshotSaveReadIn) return;
   try {
     var copy = {};
     var files = pullshotSaveFiles();
@@ -88,22 +91,27 @@ Module['preRun'].push(function () {
   FS.mkdir(PULLSHOT_SAVE);
   FS.mount(IDBFS, {}, PULLSHOT_SAVE);
   addRunDependency('pullshot-save');
+  var start = function () {
+    pullshotSaveReadIn = true;
+    removeRunDependency('pullshot-save');
+  };
   FS.syncfs(true, function (error) {
-    // Without IndexedDB (some private modes) the game still runs, unsaved.
-    if (error) {
-      console.warn('pullshot: no saved progress available: ' + error);
-      removeRunDependency('pullshot-save');
+    // Without IndexedDB (some private modes) the game still runs, from the
+    // copy if there is one.
+    if (error) console.warn('pullshot: no saved progress available: ' + error);
+    if (!pullshotRestoreSave()) {
+      if (!error) pullshotDropSaveCopy();
+      start();
       return;
     }
-    if (!pullshotRestoreSave()) {
-      pullshotDropSaveCopy();
-      removeRunDependency('pullshot-save');
+    if (error) {
+      start();
       return;
     }
     FS.syncfs(false, function (error) {
       if (error) console.warn('pullshot: the save copy stays in localStorage: ' + error);
       else pullshotDropSaveCopy();
-      removeRunDependency('pullshot-save');
+      start();
     });
   });
 });
