@@ -92,6 +92,8 @@ test('as on a phone: sound from the first tap, stage 1 by touch, kept over a rel
   await page.reload();
   s = await waitForStatus('the menu after the reload', (s) => s.frames > 0 && s.scenes.includes('Menu'));
   assert.equal(s.clearStage, 1, 'the clear survives a reload right after it');
+  await tap(cdp, positionOf(menu, ['MenuSet', 'StageButton2']));
+  await waitForStatus('stage 2, open after the reload', (s) => s.scenes[0] === 'Stage2');
 
   // Installable, and kept for offline play once the first visit is over.
   await waitFor('the offline copy', () => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller));
