@@ -111,6 +111,8 @@ test('as on a phone: sound from the first tap, stage 1 by touch, kept over a rel
   s = await waitForStatus('the menu offline', (s) => s.frames > 0 && s.scenes.includes('Menu'));
   s = await clearStage1(opened);
   assert.equal(s.clearStage, 1);
+  // Cleared without a miss since the menu: its card comes in with the star.
+  await waitForStatus('the first-try star', (s) => s.star === true && s.stars >= 1);
 
   // A new build deployed: the next visit installs it and drops the old copy.
   const cacheOf = () => readFileSync(path.join(folder, 'sw.js'), 'utf8').match(/'(pullshot-[0-9a-f]+)'/)[1];
