@@ -53,8 +53,28 @@ function(pullshot_web_page target)
     set(PULLSHOT_WEB_HEAD "<link rel=\"icon\" href=\"data:,\">")
     set(PULLSHOT_WEB_LOADED "")
   endif()
+  # The page's own words, in the build's one language like the game's.
+  if(PULLSHOT_LANGUAGE STREQUAL "japanese")
+    set(PULLSHOT_WEB_LANG "ja")
+    set(PULLSHOT_WEB_LOADING "読み込み中…")
+    set(PULLSHOT_WEB_ROTATE "画面を縦にしてください")
+    set(PULLSHOT_WEB_STOPPED "ゲームが止まりました: ")
+    set(PULLSHOT_WEB_ERROR "エラーでゲームが止まりました。ページを再読み込みしてください。")
+    set(PULLSHOT_WEB_GRAPHICS "画面の描画が止まりました。ページを再読み込みしてください。")
+    set(PULLSHOT_WEB_DESCRIPTION "押して、引いて、はなす。ワンショットでゴールへ。")
+  else()
+    set(PULLSHOT_WEB_LANG "en")
+    set(PULLSHOT_WEB_LOADING "Loading…")
+    set(PULLSHOT_WEB_ROTATE "Rotate your phone")
+    set(PULLSHOT_WEB_STOPPED "The game stopped: ")
+    set(PULLSHOT_WEB_ERROR "The game stopped with an error; reload the page.")
+    set(PULLSHOT_WEB_GRAPHICS "The graphics stopped; reload the page.")
+    set(PULLSHOT_WEB_DESCRIPTION "Press, pull back and let go: bounce into the goal in one shot.")
+  endif()
   set(shell "${CMAKE_CURRENT_BINARY_DIR}/${target}-shell.html")
   configure_file("${PULLSHOT_WEB_DIR}/shell.html" "${shell}" @ONLY)
+  set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${target}.webmanifest")
+  configure_file("${PULLSHOT_WEB_DIR}/manifest.webmanifest" "${manifest}" @ONLY)
   set_target_properties(${target} PROPERTIES
     SUFFIX ".html" OUTPUT_NAME "index" RUNTIME_OUTPUT_DIRECTORY "${www}")
   target_link_options(${target} PRIVATE
@@ -93,9 +113,9 @@ function(pullshot_web_page target)
       COMMENT "Drawing the page's icons"
       VERBATIM)
     add_custom_command(OUTPUT "${www}/sw.js"
-      COMMAND ${CMAKE_COMMAND} -E copy "${PULLSHOT_WEB_DIR}/manifest.webmanifest" "${www}/"
+      COMMAND ${CMAKE_COMMAND} -E copy "${manifest}" "${www}/manifest.webmanifest"
       COMMAND ${CMAKE_COMMAND} -DWWW=${www} -P "${PULLSHOT_WEB_DIR}/finish.cmake"
-      DEPENDS $<TARGET_FILE:${target}> ${icons} "${PULLSHOT_WEB_DIR}/manifest.webmanifest"
+      DEPENDS $<TARGET_FILE:${target}> ${icons} "${manifest}"
               "${PULLSHOT_WEB_DIR}/sw.js" "${PULLSHOT_WEB_DIR}/finish.cmake"
       COMMENT "Finishing the page: offline cache, precompressed files"
       VERBATIM)
