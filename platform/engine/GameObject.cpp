@@ -22,6 +22,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setActive(bool active) {
     active_ = active;
+    refreshActive();
     touch();
 }
 
@@ -33,7 +34,13 @@ void GameObject::setParent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActive();
     touch();
+}
+
+void GameObject::refreshActive() {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+    for (GameObject* c : children_) c->refreshActive();
 }
 
 void GameObject::touch() {

@@ -28,11 +28,9 @@ public:
     int layer = 0;         // physics layer, 0..15
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const {  // inline: every behaviour asks it every pass
-        for (const GameObject* o = this; o; o = o->parent_)
-            if (!o->active_) return false;
-        return true;
-    }
+    // Kept up to date by setActive and setParent: every behaviour, body and
+    // renderer asks it every pass, so it is one load, not a walk up the tree.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }
@@ -88,10 +86,13 @@ public:
 private:
     friend class Engine;
     void touch();
+    // Works out activeInHierarchy again here and under it.
+    void refreshActive();
 
     Engine* engine_;
     std::uint64_t id_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool freeing_ = false;  // being freed by the engine, in this pass
