@@ -47,9 +47,11 @@ public:
     void setLocalRotation(float degrees);
     void setLocalScale(Vec3 s);  // a Vec2 converts with z = 0
 
-    Vec3 position() const;        // world position
-    float rotation() const;       // world angle about z, degrees
-    Vec3 lossyScale() const;      // product of the local scales up the tree
+    // A root's world values are its local ones, asked for by scripts and
+    // physics every step: inline, without a call.
+    Vec3 position() const { return parent_ ? worldPosition() : localPosition_; }  // world position
+    float rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }  // world angle about z, degrees
+    Vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }  // product of the local scales up the tree
     void setPosition(Vec3 world); // a Vec2 converts with z = 0
     void setRotation(float worldDegrees);
     void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
@@ -86,6 +88,8 @@ public:
 private:
     friend class Engine;
     void touch();
+    Vec3 worldPosition() const;
+    Vec3 worldScale() const;
     // Works out activeInHierarchy again here and under it.
     void refreshActive();
 
