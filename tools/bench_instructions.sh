@@ -37,7 +37,7 @@ for s in $stages; do
 done >"$out/all"
 if [ -n "$raw" ]; then cat "$out/all"; exit 0; fi
 awk '
-  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4; t[k] = $5 }
+  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4; mv[k] = $5 }
   END {
     print "Physics step in flight, instructions per step (callgrind; goal: engine / Box2D at most 1.05 on the worst stage)"
     print "| Stage | Engine | Box2D | Engine / Box2D | Box2D teleports in the engine | Steps |"
@@ -47,7 +47,7 @@ awk '
       if (n[i] == "-" || e[i] == "" || b[i] == "" || b[i] == 0) { print "| " s[i] " | failed | | | | |"; continue }
       r[i] = e[i] / b[i]; m[++c] = r[i]
       if (!w || r[i] > r[w]) w = i
-      printf "| %s | %.0f | %.0f | %.3f | %.0f | %d |\n", s[i], e[i] / n[i], b[i] / n[i], r[i], t[i] / n[i], n[i]
+      printf "| %s | %.0f | %.0f | %.3f | %.0f | %d |\n", s[i], e[i] / n[i], b[i] / n[i], r[i], mv[i] / n[i], n[i]
     }
     if (!c) exit 1
     for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DirectorScript.h"
@@ -30,7 +31,7 @@ protected:
         frames(1);
     }
     // Pulls, and runs frames until the status is s (or gives up).
-    void shootUntil(engine::Vec2 pull, const char* s) {
+    void shootUntil(engine::Vec2 pull, std::string_view s) {
         gesture(object("Player").position().xy(), pull);
         for (int i = 0; i < 600 && D::stageStatus != s; ++i) frames(1);
         ASSERT_EQ(D::stageStatus, s);
