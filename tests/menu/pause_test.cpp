@@ -82,6 +82,21 @@ TEST_F(Pause, TheTopBarButtonStopsTimeUnderTheOverlayAndResumeGoesOnAsIfNothingH
     EXPECT_EQ(D::unitCount, 3);
 }
 
+// The pause button asks every frame; its answer follows the loaded
+// scenes, also in a new engine where the last one stood (a kept answer of
+// the old engine must not carry over).
+TEST_F(Pause, CanPauseFollowsTheLoadedScenes) {
+    ASSERT_TRUE(game::canPause(engine()));
+    ASSERT_TRUE(engine().loadSceneNow("Clear", engine::LoadMode::Additive));
+    EXPECT_FALSE(game::canPause(engine()));
+    engine().unloadScene("Clear");
+    EXPECT_TRUE(game::canPause(engine()));
+    makeEngine();
+    D::playStage = 1;
+    D::stageStatus = game::kStandBy;
+    EXPECT_FALSE(game::canPause(engine())) << "no stage is loaded in the new engine";
+}
+
 TEST_F(Pause, PressingThePauseButtonIsNoPull) {
     tap("PauseButton");
     EXPECT_FALSE(D::mouseUpFlag);
