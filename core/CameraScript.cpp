@@ -14,7 +14,9 @@ void CameraScript::start() {
 
 void CameraScript::update() {
     if (shakeTime <= 0.0f) {
-        gameObject().setPosition(cameraPos);
+        // At rest it is written only when it is not already there.
+        const engine::Vec3 p = gameObject().position();
+        if (p.x != cameraPos.x || p.y != cameraPos.y || p.z != cameraPos.z) gameObject().setPosition(cameraPos);
         shakeTime = 0.0f;
     }
     if (shakeTime > 0.0f) {

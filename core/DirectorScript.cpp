@@ -40,15 +40,19 @@ void DirectorScript::start() {
 }
 
 void DirectorScript::music() {
+    // The bands are in order and do not overlap: the first that reaches
+    // the stage is the only one that can hold it. Every frame asks.
     for (std::size_t band = 0; band < kBands.size(); ++band) {
         const MusicBand& b = kBands[band];
-        if (playStage < b.first || playStage > b.last || *b.flag) continue;
+        if (playStage > b.last) continue;
+        if (playStage < b.first || *b.flag) return;
         for (std::size_t i = 0; i < kBands.size(); ++i) {
             if (i == band) audioSources[i]->play();
             else audioSources[i]->stop();
         }
         for (const MusicBand& other : kBands) *other.flag = false;
         *b.flag = true;
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 // The spine of the game: the shared state of the whole run, the music by
 // stage band, and the half-second road from "clear"/"miss" to the overlays.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -13,14 +14,15 @@ class AudioSource;
 
 namespace game {
 
-// Stage statuses, compared by value.
-inline constexpr const char* kStandBy = "standBy";
-inline constexpr const char* kPlay = "play";
-inline constexpr const char* kMiss = "miss";
-inline constexpr const char* kMissPlay = "missPlay";
-inline constexpr const char* kClear = "clear";
-inline constexpr const char* kClearPlay = "clearPlay";
-inline constexpr const char* kMenu = "menu";
+// Stage statuses, compared by value (as views: the length is compared
+// first, which the every-frame checks of the status make cheap).
+inline constexpr std::string_view kStandBy = "standBy";
+inline constexpr std::string_view kPlay = "play";
+inline constexpr std::string_view kMiss = "miss";
+inline constexpr std::string_view kMissPlay = "missPlay";
+inline constexpr std::string_view kClear = "clear";
+inline constexpr std::string_view kClearPlay = "clearPlay";
+inline constexpr std::string_view kMenu = "menu";
 
 // Keys of the two stored values.
 inline constexpr const char* kClearStageKey = "clearStage";

@@ -1,5 +1,6 @@
 #include "core/Pause.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/DirectorScript.h"
@@ -18,11 +19,29 @@ constexpr const char* kDirectorName = "Director";  // the director's object, mad
 
 bool stagePaused(const engine::Engine& e) { return e.isLoaded(kPauseScene); }
 
+namespace {
+// What the loaded scenes say: the stage is up, with no overlay on it.
+bool scenesAllowPause(const engine::Engine& e, int stage) {
+    return !stagePaused(e) && e.isLoaded("Stage" + std::to_string(stage)) && !e.isLoaded("Clear") &&
+           !e.isLoaded("Miss");
+}
+}  // namespace
+
 bool canPause(const engine::Engine& e) {
-    if (D::playStage < 1 || D::playStage > kLastStage || stagePaused(e)) return false;
-    if (!e.isLoaded("Stage" + std::to_string(D::playStage)) || e.isLoaded("Clear") || e.isLoaded("Miss")) return false;
+    if (D::playStage < 1 || D::playStage > kLastStage) return false;
     const std::string& s = D::stageStatus;
-    return s == kStandBy || s == kPlay || s == kMiss || s == kClear;
+    if (!(s == kStandBy || s == kPlay || s == kMiss || s == kClear)) return false;
+    // The pause button asks every frame; the scenes change only with a
+    // load, so their answer is kept until the engine's scenes stamp moves.
+    struct Kept {
+        std::uint64_t stamp = 0;
+        int stage = 0;
+        bool allow = false;
+    };
+    thread_local Kept kept;
+    if (kept.stamp != e.scenesStamp() || kept.stage != D::playStage)
+        kept = {e.scenesStamp(), D::playStage, scenesAllowPause(e, D::playStage)};
+    return kept.allow;
 }
 
 void pauseStage(engine::Engine& e) {

@@ -45,23 +45,23 @@ void append(png_structp png, png_bytep data, png_size_t size) {
 void noFlush(png_structp) {}
 }  // namespace
 
-std::string writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
-    if (width <= 0 || height <= 0) return "cannot write " + file.string() + ": the image is empty";
+std::string encodePng(int width, int height, const std::uint8_t* rgba, std::string& bytes) {
+    bytes.clear();
+    if (width <= 0 || height <= 0) return "the image is empty";
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * width * 4);
-    // Encoded in memory, then written whole by writeFile, which checks
-    // every write and the close.
-    std::string bytes, why;
+    std::string why;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return "cannot write " + file.string() + ": out of memory";
+        return "out of memory";
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return "cannot write " + file.string() + ": " + why;
+        bytes.clear();
+        return why;
     }
     png_set_write_fn(png, &bytes, append, noFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -75,6 +75,15 @@ std::string writePng(const std::filesystem::path& file, int width, int height, c
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return "";
+}
+
+std::string writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba) {
+    // Encoded in memory, then written whole by writeFile, which checks
+    // every write and the close.
+    std::string bytes;
+    if (std::string why = encodePng(width, height, rgba, bytes); !why.empty())
+        return "cannot write " + file.string() + ": " + why;
     return writeFile(file, bytes);
 }
 

@@ -20,6 +20,10 @@ struct Image {
     void fillRect(int x, int y, int w, int h, std::uint32_t colour);
 };
 
+// The PNG file's bytes in `out`. Returns "" or why encoding failed. rgba:
+// width * height * 4 bytes of straight RGBA, rows top to bottom.
+std::string encodePng(int width, int height, const std::uint8_t* rgba, std::string& out);
+
 // Returns "" or why the file could not be written. rgba: width * height * 4
 // bytes of straight RGBA, rows top to bottom.
 std::string writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba);

@@ -3,19 +3,23 @@
 # runs them all, counts the step's instructions under callgrind
 # (tools/bench_instructions.sh), and prints their figures as tables, each
 # beside its goal. Any arguments go to the benchmark program (e.g.
-# --benchmark_filter=StageStep).
+# --benchmark_filter=StageStep). BENCH_BUILD=DIR uses an existing optimised
+# build folder (the default preset's build, say) instead of build-bench.
 set -eu
 cd "$(dirname "$0")/.."
 # Only the tables go to standard output.
 tools/deps.sh bench >&2
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target pullshot_bench pullshot_step_instructions -j "$(nproc)" >&2
-out=build-bench/bench.json
-ir=build-bench/instructions.txt
-build-bench/bench/pullshot_bench --benchmark_out="$out" --benchmark_out_format=json "$@" >&2
+build="${BENCH_BUILD:-build-bench}"
+if [ -z "${BENCH_BUILD:-}" ]; then
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=ON >/dev/null
+fi
+cmake --build "$build" --target pullshot_bench pullshot_step_instructions -j "$(nproc)" >&2
+out="$build/bench.json"
+ir="$build/instructions.txt"
+"$build/bench/pullshot_bench" --benchmark_out="$out" --benchmark_out_format=json "$@" >&2
 # A first line, so that the table reader can tell the two files apart.
-echo "# stage steps engine box2d" >"$ir"
-tools/bench_instructions.sh --raw build-bench >>"$ir" || echo "bench.sh: no instruction counts" >&2
+echo "# stage steps engine box2d moves" >"$ir"
+tools/bench_instructions.sh --raw "$build" >>"$ir" || echo "bench.sh: no instruction counts" >&2
 # The JSON has one member per line; each benchmark ends with a line "}".
 awk '
 function val(line,   v) {
@@ -33,7 +37,7 @@ function median(a, n,   i, j, t, b) {
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (b[j] < b[i]) { t = b[i]; b[i] = b[j]; b[j] = t }
     return n ? b[int((n + 1) / 2)] : 0
 }
-FNR == NR { if ($1 == "#") next; irSteps[$1] = $2; irEngine[$1] = $3; irBox2d[$1] = $4; next }
+FNR == NR { if ($1 == "#") next; irSteps[$1] = $2; irEngine[$1] = $3; irBox2d[$1] = $4; irMoves[$1] = $5; next }
 /"benchmarks": \[/ { inside = 1; next }
 inside && /^ *"[^"]+": / { rec[key($0)] = val($0); next }
 inside && /^ *}/ {
@@ -66,20 +70,22 @@ END {
     if (ns) {
         print ""
         print "Physics step in flight, every stage (goal: engine / Box2D at most 1.05 on the worst stage, by time and by instructions)"
-        print "| Stage | Engine, us | Box2D in it, us | Engine / Box2D | Engine, instructions | Box2D, instructions | Engine / Box2D | Steps timed |"
-        print "|---|---|---|---|---|---|---|---|"
+        print "| Stage | Engine, us | Box2D in it, us | Engine / Box2D | Engine, instructions | Box2D, instructions | Engine / Box2D | Box2D teleports in the engine, instructions | Steps timed |"
+        print "|---|---|---|---|---|---|---|---|---|"
         for (i = 1; i <= ns; ++i) {
-            s = stage[i]; ir = ""; ie = ""; ib = ""
+            s = stage[i]; ir = ""; ie = ""; ib = ""; im = ""
             if (irBox2d[s] > 0) { ie = irEngine[s] / irSteps[s]; ib = irBox2d[s] / irSteps[s]; ir = irEngine[s] / irBox2d[s]
+                                  im = irMoves[s] / irSteps[s]
                                   irr[++ni] = ir; if (!wi || ir > irr[wiIdx]) { wi = s; wiIdx = ni } }
             tr[i] = ratio[s]; if (!wt || ratio[s] > ratio[wt]) wt = s
             print "| " s " | " num(eus[s], 3) " | " num(bus[s], 3) " | " num(ratio[s], 3) " | " num(ie, 0) " | " num(ib, 0) " | " \
-                  num(ir, 3) " | " num(steps[s], 0) " |"
+                  num(ir, 3) " | " num(im, 0) " | " num(steps[s], 0) " |"
         }
         printf "\nBy time: median %.3f, worst %s %.3f. ", median(tr, ns), wt, ratio[wt]
         if (ni) printf "By instructions: median %.3f, worst %s %.3f.", median(irr, ni), wi, irr[wiIdx]
         else printf "No instruction counts (valgrind missing?)."
         print " Goal: at most 1.05."
+        if (ni) print "Box2D teleports in the engine: b2Body::SetTransform of the bodies the stage scripts move each step, Box2D'"'"'s own work outside b2World::Step, counted on the engine'"'"'s side."
     }
     if (nh) {
         print ""

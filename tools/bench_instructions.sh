@@ -4,7 +4,10 @@
 # step benchmark times): one table row per stage, the worst named. Free of
 # the noise of times. Usage: tools/bench_instructions.sh [--raw] [BUILD_DIR]
 # (default build-bench, as tools/bench.sh makes it); --raw prints a line
-# "stage steps engine box2d" per stage instead of the table.
+# "stage steps engine box2d moves" per stage instead of the table. Moves
+# are Box2D's own work outside its step, in the teleports
+# (b2Body::SetTransform) of the bodies scripts put somewhere: counted on the
+# engine's side like all the rest, and shown beside it.
 set -eu
 cd "$(dirname "$0")/.."
 raw=""
@@ -23,26 +26,28 @@ echo "$stages" | xargs -P "$(nproc)" -I{} sh -c \
 for s in $stages; do
   f=$(ls "$out/$s.cg".* 2>/dev/null | head -n 1 || true)
   steps=$(cut -d' ' -f2 "$out/$s.steps" 2>/dev/null || true)
-  if [ -z "$f" ] || [ -z "$steps" ]; then echo "$s - - -"; continue; fi
-  # Everything collected (the engine's frames), and Box2D's step in it.
+  if [ -z "$f" ] || [ -z "$steps" ]; then echo "$s - - - -"; continue; fi
+  # Everything collected (the engine's frames), Box2D's step in it, and the
+  # teleports.
   callgrind_annotate --inclusive=yes "$f" 2>/dev/null | tr -d ',' | awk -v s="$s" -v n="$steps" '
     /PROGRAM TOTALS/ && e == "" { e = $1 }
     /b2World::Step\(float int int\)/ && b == "" { b = $1 }
-    END { print s, n, e, b }'
+    /b2Body::SetTransform\(b2Vec2 const& float\)/ && t == "" { t = $1 }
+    END { print s, n, e, b, (t == "" ? 0 : t) }'
 done >"$out/all"
 if [ -n "$raw" ]; then cat "$out/all"; exit 0; fi
 awk '
-  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4 }
+  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4; mv[k] = $5 }
   END {
     print "Physics step in flight, instructions per step (callgrind; goal: engine / Box2D at most 1.05 on the worst stage)"
-    print "| Stage | Engine | Box2D | Engine / Box2D | Steps |"
-    print "|---|---|---|---|---|"
+    print "| Stage | Engine | Box2D | Engine / Box2D | Box2D teleports in the engine | Steps |"
+    print "|---|---|---|---|---|---|"
     w = 0
     for (i = 1; i <= k; ++i) {
-      if (n[i] == "-" || e[i] == "" || b[i] == "" || b[i] == 0) { print "| " s[i] " | failed | | | |"; continue }
+      if (n[i] == "-" || e[i] == "" || b[i] == "" || b[i] == 0) { print "| " s[i] " | failed | | | | |"; continue }
       r[i] = e[i] / b[i]; m[++c] = r[i]
       if (!w || r[i] > r[w]) w = i
-      printf "| %s | %.0f | %.0f | %.3f | %d |\n", s[i], e[i] / n[i], b[i] / n[i], r[i], n[i]
+      printf "| %s | %.0f | %.0f | %.3f | %.0f | %d |\n", s[i], e[i] / n[i], b[i] / n[i], r[i], mv[i] / n[i], n[i]
     }
     if (!c) exit 1
     for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }

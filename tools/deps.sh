@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, when any is missing.
-# Usage: tools/deps.sh [build|front|test|bench|fuzz|all]   (sourced by run.sh and test.sh;
-# fuzz: clang and libFuzzer for the fuzz preset, which CI runs)
+# Usage: tools/deps.sh [build|front|test|bench|fuzz|web|all]   (sourced by run.sh and test.sh;
+# fuzz: clang and libFuzzer for the fuzz preset, which CI runs; web: what
+# tools/web/build.sh needs besides its own libraries)
 set -eu
 BUILD_PKGS="cmake make g++ pkg-config libbox2d-dev nlohmann-json3-dev zlib1g-dev libcli11-dev"
 # The art generator: text set with SDL_ttf in Debian's Noto CJK fonts.
@@ -17,6 +18,8 @@ TEST_PKGS="$TEST_PKGS dpkg-dev file"
 # The benchmarks' instruction counts.
 BENCH_PKGS="valgrind"
 FUZZ_PKGS="clang-14 libclang-rt-14-dev"
+# The browser build's files are also served precompressed with Brotli.
+WEB_PKGS="brotli"
 # The window's own checks: the end-to-end test on a virtual display with
 # real mouse events, and the launcher and metainfo validators.
 FRONT_PKGS="xvfb xauth xdotool desktop-file-utils appstream"
@@ -26,6 +29,7 @@ case "${1:-all}" in
   test) PKGS="$BUILD_PKGS $TEST_PKGS $FRONT_PKGS" ;;
   bench|all) PKGS="$BUILD_PKGS $TEST_PKGS $FRONT_PKGS $BENCH_PKGS" ;;
   fuzz) PKGS="$BUILD_PKGS $TEST_PKGS $FUZZ_PKGS" ;;
+  web) PKGS="$BUILD_PKGS $WEB_PKGS" ;;
   *) echo "deps.sh: unknown set $1" >&2; exit 2 ;;
 esac
 missing=""

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <limits>
 #include <iostream>
@@ -21,6 +22,7 @@ namespace engine {
 
 namespace {
 Engine* gCurrent = nullptr;
+std::atomic<std::uint64_t> gScenesStamp{0};
 // Frame and step times are sums of the same float lengths; this absorbs
 // the rounding of frame lengths that are not multiples of the step.
 constexpr double kTimeEpsilon = 1e-6;
@@ -85,8 +87,11 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     left_.reserve(16);
     pointerLeft_.reserve(16);
     pressedAt_.reserve(16);
+    scenesChanged();
     gCurrent = this;
 }
+
+void Engine::scenesChanged() { scenesStamp_ = ++gScenesStamp; }
 
 Engine::~Engine() {
     Engine* prev = gCurrent;
@@ -351,7 +356,10 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     for (GameObject* o : doomed) {
         if (o->parent_ && !o->parent_->freeing_) keptParents.push_back(o->parent_);
         for (GameObject* c : o->children_)
-            if (!c->freeing_) c->parent_ = nullptr;
+            if (!c->freeing_) {
+                c->parent_ = nullptr;
+                c->refreshActive();
+            }
     }
     std::sort(keptParents.begin(), keptParents.end());
     keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
@@ -418,6 +426,7 @@ GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneInde
         o->parent_ = parent;
         parent->children_.push_back(o);
     }
+    o->refreshActive();
     for (const ComponentDesc& cd : d.components) {
         auto c = cd.type->create();
         c->object_ = o;
@@ -544,6 +553,7 @@ void Engine::unloadScene(std::string_view name) {
         if (!o->parent() && !o->persistent() && o->sceneIndex() == index) destroy(*o);
     loadedIndices_.erase(loadedIndices_.begin() + (it - loadedScenes_.begin()));
     loadedScenes_.erase(it);
+    scenesChanged();
     if (!dispatching_) flushDestroyed();
 }
 
@@ -580,6 +590,7 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
                 unloadNonPersistent();
                 loadedScenes_.clear();
                 loadedIndices_.clear();
+                scenesChanged();
                 // With no body left, start from a fresh Box2D world: its
                 // broad-phase keeps no trace of earlier scenes, so a stage
                 // plays the same whatever was played before it.
@@ -589,6 +600,7 @@ bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* err
             attach(all);
             loadedScenes_.push_back(std::string(name));
             loadedIndices_.push_back(index);
+            scenesChanged();
             ok = true;
         }
     } catch (const SceneError& e) {

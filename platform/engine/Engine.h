@@ -110,6 +110,9 @@ public:
     // forgets it; deferred inside callbacks as destroy() is.
     void unloadScene(std::string_view name);
     bool isLoaded(std::string_view name) const;
+    // Moves whenever the loaded scenes change, to a value no engine of the
+    // process had before: what is worked out from them can be kept until then.
+    std::uint64_t scenesStamp() const { return scenesStamp_; }
     SceneLibrary& scenes() { return *scenes_; }
     // The last scene error, if a requested load failed.
     const std::string& lastError() const { return lastError_; }
@@ -238,6 +241,8 @@ private:
     std::uint64_t nextId_ = 1;
     std::vector<std::string> loadedScenes_;
     std::vector<int> loadedIndices_;  // the scene index of each, for its objects
+    std::uint64_t scenesStamp_ = 0;
+    void scenesChanged();
     int nextSceneIndex_ = 1;
 
     // Behaviours by hook, in creation order; rebuilt when objects change.

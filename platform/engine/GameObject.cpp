@@ -22,6 +22,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::setActive(bool active) {
     active_ = active;
+    refreshActive();
     touch();
 }
 
@@ -33,7 +34,13 @@ void GameObject::setParent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActive();
     touch();
+}
+
+void GameObject::refreshActive() {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+    for (GameObject* c : children_) c->refreshActive();
 }
 
 void GameObject::touch() {
@@ -61,18 +68,12 @@ Vec2 GameObject::transformPoint(Vec2 local) const {
     return {p.x + r.x, p.y + r.y};
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
+Vec3 GameObject::worldPosition() const {
     const Vec2 xy = parent_->transformPoint(localPosition_.xy());
     return {xy.x, xy.y, parent_->position().z + localPosition_.z};
 }
 
-float GameObject::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
-}
-
-Vec3 GameObject::lossyScale() const {
-    if (!parent_) return localScale_;
+Vec3 GameObject::worldScale() const {
     const Vec3 p = parent_->lossyScale();
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }

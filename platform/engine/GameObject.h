@@ -28,11 +28,9 @@ public:
     int layer = 0;         // physics layer, 0..15
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const {  // inline: every behaviour asks it every pass
-        for (const GameObject* o = this; o; o = o->parent_)
-            if (!o->active_) return false;
-        return true;
-    }
+    // Kept up to date by setActive and setParent: every behaviour, body and
+    // renderer asks it every pass, so it is one load, not a walk up the tree.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }
@@ -49,9 +47,11 @@ public:
     void setLocalRotation(float degrees);
     void setLocalScale(Vec3 s);  // a Vec2 converts with z = 0
 
-    Vec3 position() const;        // world position
-    float rotation() const;       // world angle about z, degrees
-    Vec3 lossyScale() const;      // product of the local scales up the tree
+    // A root's world values are its local ones, asked for by scripts and
+    // physics every step: inline, without a call.
+    Vec3 position() const { return parent_ ? worldPosition() : localPosition_; }  // world position
+    float rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }  // world angle about z, degrees
+    Vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }  // product of the local scales up the tree
     void setPosition(Vec3 world); // a Vec2 converts with z = 0
     void setRotation(float worldDegrees);
     void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
@@ -88,10 +88,15 @@ public:
 private:
     friend class Engine;
     void touch();
+    Vec3 worldPosition() const;
+    Vec3 worldScale() const;
+    // Works out activeInHierarchy again here and under it.
+    void refreshActive();
 
     Engine* engine_;
     std::uint64_t id_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;
     bool freeing_ = false;  // being freed by the engine, in this pass

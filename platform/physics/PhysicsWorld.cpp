@@ -132,7 +132,12 @@ void PhysicsWorld::step(float dt) {
             rb->syncedStamp_ = o.transformStamp();
         }
     }
-    for (Collider* c : colliders_) c->sync();
+    for (Collider* c : colliders_) {
+        // Most colliders neither moved nor changed layer since the last
+        // step: tell so here, without the call.
+        const GameObject& o = c->gameObject();
+        if (o.transformStamp() != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
+    }
 
     events_.clear();
     listener_->inStep = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DirectorScript.h"
@@ -30,7 +31,7 @@ protected:
         frames(1);
     }
     // Pulls, and runs frames until the status is s (or gives up).
-    void shootUntil(engine::Vec2 pull, const char* s) {
+    void shootUntil(engine::Vec2 pull, std::string_view s) {
         gesture(object("Player").position().xy(), pull);
         for (int i = 0; i < 600 && D::stageStatus != s; ++i) frames(1);
         ASSERT_EQ(D::stageStatus, s);
@@ -79,6 +80,21 @@ TEST_F(Pause, TheTopBarButtonStopsTimeUnderTheOverlayAndResumeGoesOnAsIfNothingH
     EXPECT_EQ(stepOfTheOutcome(again), unpaused);
     EXPECT_EQ(D::stageStatus, game::kClear);
     EXPECT_EQ(D::unitCount, 3);
+}
+
+// The pause button asks every frame; its answer follows the loaded
+// scenes, also in a new engine where the last one stood (a kept answer of
+// the old engine must not carry over).
+TEST_F(Pause, CanPauseFollowsTheLoadedScenes) {
+    ASSERT_TRUE(game::canPause(engine()));
+    ASSERT_TRUE(engine().loadSceneNow("Clear", engine::LoadMode::Additive));
+    EXPECT_FALSE(game::canPause(engine()));
+    engine().unloadScene("Clear");
+    EXPECT_TRUE(game::canPause(engine()));
+    makeEngine();
+    D::playStage = 1;
+    D::stageStatus = game::kStandBy;
+    EXPECT_FALSE(game::canPause(engine())) << "no stage is loaded in the new engine";
 }
 
 TEST_F(Pause, PressingThePauseButtonIsNoPull) {

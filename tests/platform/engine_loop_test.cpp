@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "platform/engine/Engine.h"
@@ -122,6 +123,66 @@ TEST_F(EngineLoop, UnloadingAnAdditiveSceneRemovesOnlyWhatItMade) {
     EXPECT_EQ(e->find("Next"), nullptr);
     EXPECT_NE(e->find("P"), nullptr);
     EXPECT_EQ(e->loadedScenes(), std::vector<std::string>{"FxProbeOrder"});
+}
+
+// The engine keeps each object's active-in-hierarchy state rather than
+// walking up the tree: it must follow every change above the object, and
+// behaviours under an inactive object get no callbacks.
+TEST_F(EngineLoop, ActiveInHierarchyFollowsAncestorsAndReparenting) {
+    engine::GameObject& root = e->createObject("Root");
+    engine::GameObject& mid = e->createObject("Mid");
+    engine::GameObject& leaf = e->createObject("Leaf");
+    engine::GameObject& other = e->createObject("Other");
+    mid.setParent(&root);
+    leaf.setParent(&mid);
+    e->addComponentByName(leaf, "Probe");
+    e->frame(0.02f);
+    probeLog().clear();
+
+    root.setActive(false);
+    EXPECT_FALSE(mid.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    e->frame(0.02f);
+    EXPECT_TRUE(probeLog().empty());
+
+    leaf.setParent(&other);  // out from under the inactive root
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    leaf.setParent(nullptr);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    leaf.setParent(&mid);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    root.setActive(true);
+    EXPECT_TRUE(mid.activeInHierarchy() && leaf.activeInHierarchy());
+    mid.setActive(false);
+    EXPECT_TRUE(root.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(leaf.activeSelf());
+}
+
+// What is worked out from the loaded scenes may be kept until this stamp
+// moves: it moves with every load and unload, and a new engine never
+// starts at a stamp an earlier one had.
+TEST_F(EngineLoop, TheScenesStampMovesWithTheLoadedScenesAndIsNeverReused) {
+    const std::uint64_t fresh = e->scenesStamp();
+    load("FxProbeOrder");
+    const std::uint64_t loaded = e->scenesStamp();
+    EXPECT_NE(loaded, fresh);
+    e->frame(0.02f);
+    EXPECT_EQ(e->scenesStamp(), loaded);
+    ASSERT_TRUE(e->loadSceneNow("FxProbeNext", engine::LoadMode::Additive));
+    const std::uint64_t both = e->scenesStamp();
+    EXPECT_NE(both, loaded);
+    e->unloadScene("FxProbeNext");
+    EXPECT_NE(e->scenesStamp(), both);
+    EXPECT_NE(e->scenesStamp(), loaded);
+    const std::uint64_t last = e->scenesStamp();
+    e.reset();
+    engine::EngineConfig cfg;
+    cfg.extraSceneDirs = {testing_support::kFixtureScenes};
+    e = std::make_unique<engine::Engine>(testing_support::probeRegistry(), cfg);
+    EXPECT_GT(e->scenesStamp(), last);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ TextStyle whiteOnInk() {
 
 // ---- Characters and pieces ----
 
+}  // namespace
+
 void drawPlayer(Canvas& c) {
     const float r = 0.28f;
     body(c, circle({0, 0}, r), pal::coral, 0.035f);
@@ -115,6 +117,8 @@ void drawPlayer(Canvas& c) {
     blush(c, {0, -0.06f}, 0.3f, 0.045f);
     smile(c, {0, -0.075f}, 0.05f, 0.02f);
 }
+
+namespace {
 
 void drawShadow(Canvas& c, float r) { c.fill(circle({0, 0}, r), withAlpha(pal::ink, 0.38f), 0.08f * c.ppu()); }
 
@@ -206,6 +210,8 @@ void drawBumper(Canvas& c) {
     c.fill(circle({0, 0}, 0.08f), pal::white);
 }
 
+}  // namespace
+
 void drawGoal(Canvas& c, bool cleared) {
     const Rgba base = cleared ? pal::sun : pal::mint;
     c.fill(circle({0, 0}, 0.58f), withAlpha(base, 0.28f), 0.08f * c.ppu());
@@ -221,6 +227,8 @@ void drawGoal(Canvas& c, bool cleared) {
         c.fill(circle({0, 0}, 0.05f), pal::white);
     }
 }
+
+namespace {
 
 void drawGoalMark(Canvas& c) {
     // A plump arrow pointing down at the goal.

@@ -22,6 +22,11 @@ struct SpriteDef {
 
 std::vector<SpriteDef> spriteTable(const Typesetter& text);
 
+// The player and the goal about the canvas origin, at their sprites' world
+// sizes: the pieces of pictures made of the game's art (Icons.h).
+void drawPlayer(Canvas& c);
+void drawGoal(Canvas& c, bool cleared);
+
 // Caption ids, in both languages: <name>_en and <name>_ja.
 struct Caption {
     std::string id;  // without the language suffix

@@ -3,6 +3,7 @@
 //   and manifest.json, which names each file.
 // Usage: pullshot_assetgen --out DIR --japanese-font FILE [--japanese-index N]
 //                          --latin-font FILE [--latin-index N] [--music wav|ogg]
+//        pullshot_assetgen --icons DIR   (the web page's icons only, see Icons.h)
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -19,6 +20,7 @@
 
 #include "Canvas.h"
 #include "game/Cli.h"
+#include "Icons.h"
 #include "Labels.h"
 #include "Ogg.h"
 #include "game/Png.h"
@@ -49,16 +51,39 @@ void clearOld(const fs::path& dir, const std::string& ext) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, japaneseFont, latinFont, music = "wav";
+    std::string outDir, japaneseFont, latinFont, music = "wav", iconsDir;
     int jaIndex = 0, laIndex = 0;
     auto app = cli::makeApp("pullshot_assetgen", "Draws the game's sprites and synthesises its sounds into a folder.");
-    app->add_option("--out", outDir, "the folder to fill")->required()->type_name("DIR");
-    app->add_option("--japanese-font", japaneseFont, "font file for Japanese text")->required()->type_name("FILE");
-    cli::addCount(*app, "--japanese-index", jaIndex, 0, 255, "face in the Japanese font file");
-    app->add_option("--latin-font", latinFont, "font file for English text")->required()->type_name("FILE");
-    cli::addCount(*app, "--latin-index", laIndex, 0, 255, "face in the English font file");
-    app->add_option("--music", music, "how the music is stored")->capture_default_str()->check(CLI::IsMember({"wav", "ogg"}));
+    CLI::Option* outOpt = app->add_option("--out", outDir, "the folder to fill")->type_name("DIR");
+    CLI::Option* jaOpt = app->add_option("--japanese-font", japaneseFont, "font file for Japanese text")->type_name("FILE");
+    CLI::Option* jaIndexOpt = cli::addCount(*app, "--japanese-index", jaIndex, 0, 255, "face in the Japanese font file");
+    CLI::Option* laOpt = app->add_option("--latin-font", latinFont, "font file for English text")->type_name("FILE");
+    CLI::Option* laIndexOpt = cli::addCount(*app, "--latin-index", laIndex, 0, 255, "face in the English font file");
+    CLI::Option* musicOpt = app->add_option("--music", music, "how the music is stored")
+                                 ->capture_default_str()
+                                 ->check(CLI::IsMember({"wav", "ogg"}));
+    CLI::Option* iconsOpt = app->add_option("--icons", iconsDir, "only draw the web page's icons into this folder")
+        ->type_name("DIR")
+        ->excludes(outOpt)
+        ->excludes(jaOpt)
+        ->excludes(jaIndexOpt)
+        ->excludes(laOpt)
+        ->excludes(laIndexOpt)
+        ->excludes(musicOpt);
+    // --out and both fonts are needed unless only the icons are drawn.
+    app->callback([&] {
+        if (iconsOpt->count() > 0) return;
+        for (const CLI::Option* o : {outOpt, jaOpt, laOpt})
+            if (o->count() == 0) throw CLI::RequiredError(o->get_name());
+    });
     if (const int code = cli::parse(*app, argc, argv); code >= 0) return code;
+    if (iconsOpt->count() > 0) {
+        if (const std::string error = writeIcons(iconsDir); !error.empty()) {
+            std::cerr << "pullshot_assetgen: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
 
     std::string error;
     const auto text = Typesetter::open(japaneseFont, jaIndex, latinFont, laIndex, &error);

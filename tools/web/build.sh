@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the browser version of the game into build-web/www (index.html,
-# index.js, index.wasm, index.data), with emcmake and the libraries that
-# tools/web/deps.sh builds. The generated assets come from a native build of
+# index.js, index.wasm, index.data; the manifest, icons and service worker;
+# a .gz and .br copy beside each file that shrinks), with emcmake and the
+# libraries that tools/web/deps.sh builds. The generated assets come from a native build of
 # the generator in build-web-host, as a cross build cannot run its own.
 #
 # Usage: tools/web/build.sh [--probe]
@@ -45,7 +46,7 @@ if [ "$TARGET" = probe ]; then
   cmake --build build-web-probe -j "$JOBS"
   OUT=build-web-probe/www
 else
-  tools/deps.sh build
+  tools/deps.sh web
   cmake -S . -B build-web-host -DCMAKE_BUILD_TYPE=Release -DPULLSHOT_BUILD_TESTS=OFF \
     -DPULLSHOT_BUILD_BENCH=OFF >/dev/null
   cmake --build build-web-host -j "$JOBS" --target pullshot_assetgen
@@ -54,16 +55,18 @@ else
     -DCMAKE_PROJECT_pullshot_INCLUDE="$ROOT/tools/web/web.cmake" \
     -DPULLSHOT_BUILD_TESTS=OFF -DPULLSHOT_BUILD_BENCH=OFF \
     -DPULLSHOT_HOST_ASSETGEN="$ROOT/build-web-host/tools/assetgen/pullshot_assetgen" >/dev/null
-  cmake --build build-web -j "$JOBS" --target pullshot
+  cmake --build build-web -j "$JOBS" --target pullshot_web
   OUT=build-web/www
 fi
 
-# What a visitor downloads.
-total=0
-for f in "$OUT"/index.html "$OUT"/index.js "$OUT"/index.wasm "$OUT"/index.data; do
-  [ -f "$f" ] || continue
-  size=$(stat -c %s "$f")
-  total=$((total + size))
-  printf '%10d  %s\n' "$size" "$f"
+# What a visitor downloads: each file as it is and as sent compressed.
+printf '%10s %10s %10s  %s\n' bytes gzip brotli file
+total=0 gz=0 br=0
+for f in $(cd "$OUT" && find . -type f ! -name '*.gz' ! -name '*.br' | sed 's|^\./||' | sort); do
+  size=$(stat -c %s "$OUT/$f")
+  g=$(stat -c %s "$OUT/$f.gz" 2>/dev/null || echo "$size")
+  b=$(stat -c %s "$OUT/$f.br" 2>/dev/null || echo "$g")
+  total=$((total + size)) gz=$((gz + g)) br=$((br + b))
+  printf '%10d %10d %10d  %s\n' "$size" "$g" "$b" "$f"
 done
-printf '%10d  total\n' "$total"
+printf '%10d %10d %10d  total in %s\n' "$total" "$gz" "$br" "$OUT"

@@ -4,10 +4,13 @@
 //     Publishes a JSON object as window.pullshotStatus (frozen, read-only to
 //     the page) for the browser test and anyone debugging the page. The
 //     first status with "frames" above 0 also stamps
-//     window.pullshotFirstFrameMs (ms since navigation start).
+//     window.pullshotFirstFrameMs (ms since navigation start) and says so on
+//     the console, where a test can see it without running a script in the
+//     page (which would count as the user's gesture).
 //
 //   void pullshot_web_sync_save(void);
-//     Copies the save folder to IndexedDB, after each completed write.
+//     Copies the save folder to IndexedDB, after each completed write, then
+//     drops the localStorage copy made when the page was last hidden (pre.js).
 //     Calls made while a copy is under way are folded into one more copy,
 //     so a burst of writes costs at most two. window.pullshotSaving is true
 //     until the last copy has been committed.
@@ -16,6 +19,7 @@ mergeInto(LibraryManager.library, {
     var status = JSON.parse(UTF8ToString(json));
     if (window.pullshotFirstFrameMs === undefined && status.frames > 0) {
       window.pullshotFirstFrameMs = performance.now();
+      console.info('pullshot: first frame ' + Math.round(window.pullshotFirstFrameMs) + ' ms after navigation');
     }
     window.pullshotStatus = Object.freeze(status);
   },
@@ -38,6 +42,8 @@ mergeInto(LibraryManager.library, {
       }
       pullshotSave.busy = false;
       window.pullshotSaving = false;
+      // Every write so far is in IndexedDB (pre.js).
+      if (!error) pullshotDropSaveCopy();
     });
   },
 });

@@ -1,0 +1,41 @@
+# Copies the generated assets for a page of one language
+# (cmake -DASSETS=<folder> -DOUT=<folder> -DLANGUAGE=english|japanese -P language.cmake):
+# a build shows the words of its own language only, so the sprites of the
+# other one (those the manifest marks with the other "language") are left
+# out of the download, file and manifest entry both.
+cmake_minimum_required(VERSION 3.25)
+foreach(var ASSETS OUT LANGUAGE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "language.cmake: -D${var}=... is required")
+  endif()
+endforeach()
+if(NOT LANGUAGE MATCHES "^(english|japanese)$")
+  message(FATAL_ERROR "language.cmake: LANGUAGE: expected english or japanese, got \"${LANGUAGE}\"")
+endif()
+set(manifest "${ASSETS}/manifest.json")
+file(READ "${manifest}" json)
+string(JSON count ERROR_VARIABLE error LENGTH "${json}" sprites)
+if(error)
+  message(FATAL_ERROR "language.cmake: ${manifest}: ${error}")
+endif()
+
+file(REMOVE_RECURSE "${OUT}")
+file(COPY "${ASSETS}/" DESTINATION "${OUT}")
+set(dropped 0)
+# From the last, so that the indices still to come stay in place.
+math(EXPR i "${count} - 1")
+while(i GREATER_EQUAL 0)
+  string(JSON language ERROR_VARIABLE missing GET "${json}" sprites ${i} language)
+  if(NOT missing AND NOT language STREQUAL LANGUAGE)
+    string(JSON file GET "${json}" sprites ${i} file)
+    if(NOT file MATCHES "^sprites/[A-Za-z0-9_]+\\.png$")
+      message(FATAL_ERROR "language.cmake: ${manifest}: sprite ${i}: expected a file \"sprites/NAME.png\", got \"${file}\"")
+    endif()
+    file(REMOVE "${OUT}/${file}")
+    string(JSON json REMOVE "${json}" sprites ${i})
+    math(EXPR dropped "${dropped} + 1")
+  endif()
+  math(EXPR i "${i} - 1")
+endwhile()
+file(WRITE "${OUT}/manifest.json" "${json}\n")
+message(STATUS "Assets of the page in ${LANGUAGE}: ${dropped} sprites of the other language left out")
