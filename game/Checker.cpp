@@ -1,16 +1,10 @@
 #include "game/Checker.h"
 
 #include <sched.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <sstream>
 #include <thread>
@@ -20,6 +14,7 @@
 #include "core/DirectorScript.h"
 #include "game/Game.h"
 #include "game/Png.h"
+#include "game/ShotPool.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace game {
@@ -81,54 +76,6 @@ void summarise(StageSurvey& s, const SurveyGrid& g) {
     s.fraction = g.size() ? static_cast<double>(clears) / static_cast<double>(g.size()) : 0.0;
 }
 
-namespace {
-
-// Shared between the checker's processes: a task counter, a done counter
-// and one result byte per shot of every stage.
-struct Shared {
-    std::atomic<std::uint32_t> nextTask;
-    std::atomic<std::uint32_t> done;
-    std::atomic<std::uint32_t> failed;
-};
-static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "counters shared across processes");
-
-void worker(const std::vector<std::string>& stages, const SurveyGrid& g, const SimulationOptions& opt, Shared* sh,
-            std::uint8_t* results) {
-    resetStatics();
-    engine::EngineConfig cfg;
-    cfg.scenesDir = opt.scenesDir;
-    cfg.seed = opt.seed;
-    engine::Engine e(registry(), cfg);
-    if (!boot(e)) {
-        sh->failed.fetch_add(1);
-        return;
-    }
-    SimulationOptions o = opt;
-    o.stopAtDecision = true;
-    const std::uint32_t tasks = static_cast<std::uint32_t>(stages.size()) * static_cast<std::uint32_t>(g.times);
-    for (;;) {
-        const std::uint32_t task = sh->nextTask.fetch_add(1);
-        if (task >= tasks) break;
-        const std::size_t stage = task / static_cast<std::uint32_t>(g.times);
-        const int t = static_cast<int>(task % static_cast<std::uint32_t>(g.times));
-        const auto number = stageNumber(stages[stage]);
-        for (int s = 0; s < g.strengths; ++s)
-            for (int d = 0; d < g.directions; ++d) {
-                DirectorScript::playStage = number.value_or(0);
-                std::uint8_t clear = 0;
-                if (e.loadSceneNow(stages[stage], engine::LoadMode::Replace)) {
-                    clear = playShot(e, g.shot(d, s, t), o).outcome == "clear" ? 1 : 0;
-                } else {
-                    sh->failed.fetch_add(1);
-                }
-                results[stage * g.size() + g.index(d, s, t)] = clear;
-            }
-        sh->done.fetch_add(static_cast<std::uint32_t>(g.strengths * g.directions));
-    }
-}
-
-}  // namespace
-
 int defaultWorkers() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -141,48 +88,35 @@ std::string survey(const std::vector<std::string>& stages, const SurveyGrid& g, 
                    const std::function<void(std::size_t, std::size_t)>& progress) {
     if (g.directions <= 0 || g.strengths <= 0 || g.times <= 0) return "the survey grid has no shots";
     if (stages.empty()) return "no stages to survey";
-    const std::size_t total = stages.size() * g.size();
-    const std::size_t bytes = sizeof(Shared) + total;
-    void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (mem == MAP_FAILED) return std::string("cannot map shared memory: ") + std::strerror(errno);
-    auto* sh = new (mem) Shared{};
-    auto* results = static_cast<std::uint8_t*>(mem) + sizeof(Shared);
-
-    workers = std::max(1, std::min<int>(workers, static_cast<int>(stages.size()) * g.times));
-    std::vector<pid_t> pids;
-    for (int w = 0; w < workers; ++w) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            worker(stages, g, opt, sh, results);
-            _exit(0);
+    std::vector<StageRef> refs;
+    std::vector<Shot> shots;
+    std::vector<ShotBatch> batches;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        refs.push_back(stageRef(stages[i]));
+        // One batch per release time of a stage: enough batches to share out.
+        for (int t = 0; t < g.times; ++t) {
+            ShotBatch b{i, shots.size(), 0, false};
+            for (int st = 0; st < g.strengths; ++st)
+                for (int d = 0; d < g.directions; ++d) shots.push_back(g.shot(d, st, t));
+            b.end = shots.size();
+            batches.push_back(b);
         }
-        if (pid < 0) break;
-        pids.push_back(pid);
     }
-    std::string err;
-    if (pids.empty()) err = "cannot start worker processes";
-    std::size_t running = pids.size();
-    while (running > 0) {
-        int status = 0;
-        const pid_t pid = waitpid(-1, &status, WNOHANG);
-        if (pid > 0) {
-            --running;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) err = "a worker process failed";
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        if (progress) progress(sh->done.load(), total);
-    }
-    if (sh->failed.load() != 0 && err.empty()) err = "a stage failed to load in a worker";
+    std::vector<std::uint8_t> results;
+    const std::string err = playBatches(refs, shots, batches, workers, opt, results, progress);
     out.clear();
     for (std::size_t i = 0; i < stages.size(); ++i) {
         StageSurvey s;
         s.stage = stages[i];
-        s.cleared.assign(results + i * g.size(), results + (i + 1) * g.size());
+        s.cleared.assign(g.size(), 0);
+        // Shots were laid out time by time, strength by strength, direction by direction.
+        std::size_t k = i * g.size();
+        for (int t = 0; t < g.times; ++t)
+            for (int st = 0; st < g.strengths; ++st)
+                for (int d = 0; d < g.directions; ++d) s.cleared[g.index(d, st, t)] = results[k++] == kShotCleared;
         summarise(s, g);
         out.push_back(std::move(s));
     }
-    munmap(mem, bytes);
     return err;
 }
 

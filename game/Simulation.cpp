@@ -115,6 +115,7 @@ SimulationResult simulate(const std::string& stage, const Shot& shot, const Simu
     resetStatics();
     engine::EngineConfig cfg;
     cfg.scenesDir = opt.scenesDir;
+    cfg.extraSceneDirs = opt.extraScenesDirs;
     cfg.seed = opt.seed;
     engine::Engine e(registry(), cfg);
     SimulationResult r;
@@ -124,8 +125,7 @@ SimulationResult simulate(const std::string& stage, const Shot& shot, const Simu
         r.error = err;
         return r;
     }
-    const auto n = stageNumber(stage);
-    DirectorScript::playStage = n.value_or(0);
+    DirectorScript::playStage = opt.stageNumber ? *opt.stageNumber : stageNumber(stage).value_or(0);
     if (!e.loadSceneNow(stage, engine::LoadMode::Replace, &err)) {
         r.outcome = "error";
         r.error = err;

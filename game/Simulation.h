@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -33,6 +34,8 @@ struct SimulationOptions {
     std::uint64_t seed = 1;
     bool stopAtDecision = false;  // end at "clear"/"miss" instead of waiting for the overlay
     std::filesystem::path scenesDir = programScenesDir();
+    std::vector<std::filesystem::path> extraScenesDirs;  // searched after scenesDir (test fixtures)
+    std::optional<int> stageNumber;  // the stage to play a scene as; default: the number in its name
     std::function<void(const engine::Engine&)> afterStep;  // called after every physics step of the shot
     // Runs each frame of the shot; null: engine.frame(dt). Benchmarks time
     // the frames through it.

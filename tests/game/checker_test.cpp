@@ -93,12 +93,16 @@ TEST(CheckSurvey, RunsOneWorkerPerProcessorItMayUse) {
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
-TEST(CheckSurvey, WritesItsTableAndPicturesForASmallGrid) {
+TEST(CheckSurvey, WritesItsTablesAndPicturesAndSaysWhichRulesBreak) {
     const auto dir = std::filesystem::temp_directory_path() / ("pullshot-survey-" + std::to_string(::getpid()));
-    const std::string cmd = std::string(PULLSHOT_BINARY) + " check Stage1 Stage2 --survey --directions 8 --strengths 2 --times 1 --jobs 2 --out " +
-                            dir.string() + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (const char* f : {"survey.csv", "survey.json", "Stage1.png", "Stage2.png", "clear_fraction.png"})
+    const std::string cmd = std::string(PULLSHOT_BINARY) +
+                            " check Stage1 Stage2 --survey --samples 200 --grid --directions 8 --strengths 2 --times 1 "
+                            "--jobs 2 --out " + dir.string() + " > /dev/null 2>&1";
+    // 0 when both stages keep the rules, 1 when one breaks them; never a usage error.
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << status;
+    for (const char* f : {"fairness.csv", "fairness.json", "Stage1.png", "Stage2.png", "clear_fraction.png",
+                          "grid/survey.csv", "grid/Stage1.png", "grid/clear_fraction.png"})
         EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
     std::filesystem::remove_all(dir);
 }

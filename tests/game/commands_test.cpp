@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"NoShots", "check Stage1 --survey --times 0", "--times: expected a whole number from 1 to 64, got \"0\""},
         BadArguments{"GridNotANumber", "check Stage1 --times x", "--times: expected a whole number from 1 to 64, got \"x\""},
         BadArguments{"TooManyWorkers", "check --jobs 999999", "--jobs: expected a whole number from 1 to 256"},
+        BadArguments{"NoSamples", "check Stage1 --survey --samples 0", "--samples: expected a whole number from 1 to"},
+        BadArguments{"UnknownRule", "check Stage1 --rules tolerance,luck", "--rules: luck not in"},
         BadArguments{"SeedBeyondAnInteger", "simulate --stage Stage1 --pull 0,-1.8 --at 0.5 --seed 1e30",
                      "--seed: expected a whole number from 0 to"},
         BadArguments{"NegativeSeed", "simulate --stage Stage1 --pull 0,-1.8 --at 0.5 --seed -1", "--seed: expected a whole number"},
@@ -114,7 +116,7 @@ TEST_F(FailedWrites, AScreenshotThatCannotBeWrittenFailsAndLeavesNothing) {
 }
 
 TEST_F(FailedWrites, ASurveyThatCannotBeWrittenFailsAndSaysWhy) {
-    const Outcome r = run("check Stage1 --survey --directions 8 --strengths 2 --times 1 --jobs 1 --out " + dir_.string(), 1);
+    const Outcome r = run("check Stage1 --survey --samples 200 --grid --directions 8 --strengths 2 --times 1 --jobs 1 --out " + dir_.string(), 1);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(": File too large"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("survey written"), std::string::npos) << r.output;
