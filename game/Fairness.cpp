@@ -80,11 +80,13 @@ int clearedOf(const std::uint8_t* r, std::size_t n) {
 }
 
 void walk(const std::vector<engine::ObjectDesc>& objects, engine::Vec2 offset, StageLayout& l) {
-    // Captions that teach a way round: a bank, a bear on the way, a cat drawn
-    // off. The penguin's says what a hit does, and its stage's straight shot
-    // is that hit.
-    static const std::set<std::string> kMoveCaptions = {"TextPanel1Script", "TextPanel2Script", "TextBearScript",
-                                                        "TextCatScript"};
+    // Captions that teach a way round: a bank off a panel or a bumper, a bear
+    // on the way, a cat drawn off. The penguin's and the enemy's say what a
+    // hit does, and their stages' straight shot is that hit; a hole, a mover,
+    // a rotator or a running enemy is a thing to avoid or to wait for, not a
+    // way round.
+    static const std::set<std::string> kMoveCaptions = {"TextPanel1Script", "TextPanel2Script", "TextBumperScript",
+                                                        "TextBearScript", "TextCatScript"};
     for (const engine::ObjectDesc& o : objects) {
         const engine::Vec2 at = offset + o.position.xy();
         if (o.tag == "Player") l.player = at;

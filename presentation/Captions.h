@@ -3,7 +3,8 @@
 // place on start by the localised sprite rule. They differ only in their
 // names, which are the scenes' names for the class and its two fields.
 // After the 13 captions of the stages and the title come the words drawn
-// on the goal, on the result cards and on the pause card.
+// on the goal, on the result cards and on the pause card, then the captions
+// of the teaching stages for the families the first 13 do not explain.
 #include <array>
 #include <cstddef>
 
@@ -20,7 +21,7 @@ struct CaptionNames {
     const char* english;   // field of the English sprite: the same name followed by E
 };
 
-inline constexpr std::array<CaptionNames, 17> kCaptions{{
+inline constexpr std::array<CaptionNames, 23> kCaptions{{
     {"TextBearScript", "TextBear", "TextBearE"},
     {"TextCatScript", "TextCat", "TextCatE"},
     {"TextCome1Script", "TextCome1", "TextCome1E"},
@@ -38,6 +39,12 @@ inline constexpr std::array<CaptionNames, 17> kCaptions{{
     {"TextClearScript", "TextClear", "TextClearE"},
     {"TextMissScript", "TextMiss", "TextMissE"},
     {"TextPauseScript", "TextPause", "TextPauseE"},
+    {"TextEnemyScript", "TextEnemy", "TextEnemyE"},
+    {"TextHoleScript", "TextHole", "TextHoleE"},
+    {"TextBumperScript", "TextBumper", "TextBumperE"},
+    {"TextMoverScript", "TextMover", "TextMoverE"},
+    {"TextRotatorScript", "TextRotator", "TextRotatorE"},
+    {"TextLauncherScript", "TextLauncher", "TextLauncherE"},
 }};
 
 template <std::size_t I>
@@ -68,6 +75,12 @@ using TextComeOnScript = Caption<13>;
 using TextClearScript = Caption<14>;
 using TextMissScript = Caption<15>;
 using TextPauseScript = Caption<16>;
+using TextEnemyScript = Caption<17>;
+using TextHoleScript = Caption<18>;
+using TextBumperScript = Caption<19>;
+using TextMoverScript = Caption<20>;
+using TextRotatorScript = Caption<21>;
+using TextLauncherScript = Caption<22>;
 
 void registerCaptions(engine::Registry& registry);
 

@@ -686,6 +686,13 @@ const std::vector<Caption>& captions() {
         {"text_thanks_sp", "All 60 stages cleared!\nCongratulations!", "全60ステージ クリア！\nおめでとう！", 6.0f,
          2.5f},
         {"text_timing", "Watch the moving pieces\nand time your shot!", "動きをよく見て\nタイミングよく！"},
+        // The teaching stages' captions for the families above leave out.
+        {"text_enemy", "Hit an enemy\nto knock it away!", "てきに当たると\nはじき飛ばせるよ！"},
+        {"text_hole", "Mind the holes:\nfall in and you miss!", "あなに落ちると\nミスになるよ！"},
+        {"text_bumper", "Round bumpers send\nyou off at an angle!", "まるいバンパーで\nななめにはね返るよ！"},
+        {"text_mover", "Sliding walls open\nand close the way!", "動くかべが\n道を開けたりふさいだり！"},
+        {"text_rotator", "Turning bars swing\nacross your path!", "回るバーが\n道をさえぎるよ！"},
+        {"text_launcher", "Some enemies run!\nShoot when they pass.", "走るてきもいるよ！\n通りすぎたらねらおう"},
     };
     return list;
 }
