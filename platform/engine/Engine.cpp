@@ -36,6 +36,10 @@ Engine& Component::engine() const { return object_->engine(); }
 
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
 
+void Behaviour::sleepUntilMoved(const std::uint64_t& a, const GameObject& moved) {
+    sleepOn(a, kNeverMoves, moved.transformStamp_);
+}
+
 Engine::Engine(const Registry& registry, EngineConfig config)
     : registry_(registry),
       config_(std::move(config)),
@@ -142,6 +146,7 @@ void Engine::frame(float dt) {
     if (hooksDirty_) rebuildHookLists();
     for (std::size_t i = 0; i < updateList_.size(); ++i) {
         Behaviour* b = updateList_[i];
+        if (b->wakeA_ && b->sleeping()) continue;
         if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
     }
     afterPass();

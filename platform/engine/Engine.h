@@ -112,7 +112,7 @@ public:
     bool isLoaded(std::string_view name) const;
     // Moves whenever the loaded scenes change, to a value no engine of the
     // process had before: what is worked out from them can be kept until then.
-    std::uint64_t scenesStamp() const { return scenesStamp_; }
+    const std::uint64_t& scenesStamp() const { return scenesStamp_; }
     SceneLibrary& scenes() { return *scenes_; }
     // The last scene error, if a requested load failed.
     const std::string& lastError() const { return lastError_; }

@@ -87,6 +87,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Behaviour;  // sleeps on the transform stamp
     void touch();
     Vec3 worldPosition() const;
     Vec3 worldScale() const;
