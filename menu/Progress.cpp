@@ -55,7 +55,7 @@ void ProgressScript::reset() {
     missedThisTry = hintThisTry = starEarned = hintArmed = false;
     missesInRow = 0;
     seenStatus.clear();
-    ++D::stateWrites.value;  // a sleeping script looks again
+    D::stateWrites.note();  // a sleeping script looks again
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Watched.h"
+
 namespace engine {
 
 class Engine;
@@ -96,6 +98,7 @@ private:
     inline static const std::uint64_t kNeverMoves = 0;
     inline static const std::uint32_t kNeverMoved = 0;
     void sleepOn(const std::uint64_t& a, const std::uint64_t& b, const std::uint32_t& t) {
+        ++gSleepMoves;
         wakeA_ = &a;
         wakeB_ = &b;
         wakeT_ = &t;
@@ -116,6 +119,7 @@ private:
     const std::uint32_t* wakeT_ = nullptr;
     std::uint64_t seenA_ = 0, seenB_ = 0;
     std::uint32_t seenT_ = 0;
+    std::size_t updateOrder_ = 0;  // place in the engine's update list
 };
 
 }  // namespace engine

@@ -37,6 +37,7 @@ Engine& Component::engine() const { return object_->engine(); }
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
 
 void Behaviour::sleepUntilMoved(const std::uint64_t& a, const GameObject& moved) {
+    moved.sleptOn_ = true;
     sleepOn(a, kNeverMoves, moved.transformStamp_);
 }
 
@@ -76,6 +77,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     invokes_.reserve(64);
     fixedList_.reserve(128);
     updateList_.reserve(128);
+    awake_.reserve(128);
     guiList_.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
@@ -95,7 +97,10 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     gCurrent = this;
 }
 
-void Engine::scenesChanged() { scenesStamp_ = ++gScenesStamp; }
+void Engine::scenesChanged() {
+    scenesStamp_ = ++gScenesStamp;
+    ++gSleepMoves;
+}
 
 Engine::~Engine() {
     Engine* prev = gCurrent;
@@ -144,11 +149,7 @@ void Engine::frame(float dt) {
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    for (std::size_t i = 0; i < updateList_.size(); ++i) {
-        Behaviour* b = updateList_[i];
-        if (b->wakeA_ && b->sleeping()) continue;
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
-    }
+    runUpdates();
     afterPass();
 
     runInvokes();
@@ -205,6 +206,33 @@ void Engine::runStarts() {
     }
 }
 
+// The update pass goes through the behaviours that are awake, in the order
+// of the update list. Whatever may wake a sleeper (or put one to sleep)
+// moves gSleepMoves; then the awake ones are worked out again and the pass
+// goes on after the behaviour that ran last, so a sleeper woken by a write
+// earlier in the pass runs in its own turn, as if it had looked itself.
+void Engine::runUpdates() {
+    if (awakeSeen_ != gSleepMoves) refreshAwake();
+    for (std::size_t i = 0; i < awake_.size(); ++i) {
+        Behaviour* b = awake_[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
+        if (awakeSeen_ == gSleepMoves) continue;
+        const std::size_t done = b->updateOrder_;
+        refreshAwake();
+        // Next: the first awake one after b in the update list.
+        const auto next = std::upper_bound(awake_.begin(), awake_.end(), done,
+                                           [](std::size_t order, const Behaviour* x) { return order < x->updateOrder_; });
+        i = static_cast<std::size_t>(next - awake_.begin()) - 1;  // wraps to -1 and back with ++i
+    }
+}
+
+void Engine::refreshAwake() {
+    awake_.clear();
+    for (Behaviour* b : updateList_)
+        if (!b->wakeA_ || !b->sleeping()) awake_.push_back(b);
+    awakeSeen_ = gSleepMoves;
+}
+
 void Engine::rebuildHookLists() {
     fixedList_.clear();
     updateList_.clear();
@@ -214,10 +242,14 @@ void Engine::rebuildHookLists() {
             if (!c->type().behaviour) continue;
             auto* b = static_cast<Behaviour*>(c.get());
             if (b->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
-            if (b->hooks_ & kHookUpdate) updateList_.push_back(b);
+            if (b->hooks_ & kHookUpdate) {
+                b->updateOrder_ = updateList_.size();
+                updateList_.push_back(b);
+            }
             if (b->hooks_ & kHookGui) guiList_.push_back(b);
         }
     hooksDirty_ = false;
+    awakeSeen_ = gSleepMoves - 1;  // the awake list is worked out again
 }
 
 void Engine::deliverContacts() {

@@ -201,6 +201,8 @@ private:
     void fixedStep();
     void runStarts();
     void rebuildHookLists();
+    void runUpdates();
+    void refreshAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -248,6 +250,8 @@ private:
     // Behaviours by hook, in creation order; rebuilt when objects change.
     bool hooksDirty_ = true;
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
+    std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
+    std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room

@@ -109,6 +109,8 @@ private:
     float localRotation_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     std::uint32_t transformStamp_ = 0;
+    // A behaviour sleeps on this transform: its writes may wake it.
+    mutable bool sleptOn_ = false;
 };
 
 }  // namespace engine

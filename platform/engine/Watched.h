@@ -11,9 +11,20 @@
 
 namespace engine {
 
+// Moves with everything that may wake a sleeping behaviour (a counted
+// write, a change of the loaded scenes, a transform write on an object a
+// behaviour sleeps on) and whenever one falls asleep: while it stays, the
+// engine passes the sleepers by without looking at them. Engines run on one
+// thread.
+inline std::uint64_t gSleepMoves = 0;
+
 // The writes so far of the values tied to it.
 struct WriteCount {
     std::uint64_t value = 0;
+    void note() {
+        ++value;
+        ++gSleepMoves;
+    }
 };
 
 template <class T>
@@ -26,24 +37,24 @@ public:
     template <class U>
     Watched& operator=(U&& v) {
         value_ = std::forward<U>(v);
-        ++count_->value;
+        count_->note();
         return *this;
     }
     template <class U>
     Watched& operator+=(const U& v) {
         value_ += v;
-        ++count_->value;
+        count_->note();
         return *this;
     }
     template <class U>
     Watched& operator-=(const U& v) {
         value_ -= v;
-        ++count_->value;
+        count_->note();
         return *this;
     }
     void clear() {
         value_.clear();
-        ++count_->value;
+        count_->note();
     }
 
     operator const T&() const { return value_; }
