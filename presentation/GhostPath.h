@@ -30,7 +30,10 @@ public:
 private:
     void showDots();
     void clearDots();
+    void followStatus();
     std::string seenStatus_;
+    std::uint64_t seenWrites_ = ~std::uint64_t{0};  // the stage state's write count at the last look
+    bool playing_ = false;                          // the status was "play" then
     std::vector<std::pair<std::uint64_t, engine::GameObject*>> dots_;  // the dots shown, by id
 };
 

@@ -85,38 +85,23 @@ public:
     // and does nothing while they stay. Asked in the behaviour's own turn of
     // the pass, so a write earlier in the same pass wakes it at once. The
     // counts (and the object) must outlive the sleep.
-    void sleepUntilMoved(const std::uint64_t& a, const std::uint64_t& b = kNeverMoves) {
-        sleepOn(a, b, kNeverMoved);
-    }
+    void sleepUntilMoved(const std::uint64_t& a, const std::uint64_t& b = kNeverMoves) { sleepOn(a, b, nullptr); }
     // The same, waking also when the object's transform (or a parent's) is
     // written.
-    void sleepUntilMoved(const std::uint64_t& a, const GameObject& moved);
+    void sleepUntilMoved(const std::uint64_t& a, const GameObject& moved) { sleepOn(a, kNeverMoves, &moved); }
     bool asleep() const { return wakeA_ != nullptr; }
 
 private:
     friend class Engine;
     inline static const std::uint64_t kNeverMoves = 0;
-    inline static const std::uint32_t kNeverMoved = 0;
-    void sleepOn(const std::uint64_t& a, const std::uint64_t& b, const std::uint32_t& t) {
-        ++gSleepMoves;
-        wakeA_ = &a;
-        wakeB_ = &b;
-        wakeT_ = &t;
-        seenA_ = a;
-        seenB_ = b;
-        seenT_ = t;
-    }
+    void sleepOn(const std::uint64_t& a, const std::uint64_t& b, const GameObject* moved);
     // Whether update() is skipped this time; a moved count ends the sleep.
-    bool sleeping() {
-        if (*wakeA_ == seenA_ && *wakeB_ == seenB_ && *wakeT_ == seenT_) return true;
-        wakeA_ = nullptr;
-        return false;
-    }
+    bool sleeping();
     std::uint32_t hooks_ = 0;
     bool started_ = false;
     const std::uint64_t* wakeA_ = nullptr;  // null: awake
     const std::uint64_t* wakeB_ = nullptr;
-    const std::uint32_t* wakeT_ = nullptr;
+    const GameObject* wakeObject_ = nullptr;  // whose transform wakes it, if any
     std::uint64_t seenA_ = 0, seenB_ = 0;
     std::uint32_t seenT_ = 0;
     std::size_t updateOrder_ = 0;  // place in the engine's update list

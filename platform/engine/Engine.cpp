@@ -36,10 +36,18 @@ Engine& Component::engine() const { return object_->engine(); }
 
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
 
-void Behaviour::sleepUntilMoved(const std::uint64_t& a, const GameObject& moved) {
-    moved.sleptOn_ = true;
-    sleepOn(a, kNeverMoves, moved.transformStamp_);
+void Behaviour::sleepOn(const std::uint64_t& a, const std::uint64_t& b, const GameObject* moved) {
+    if (wakeObject_) --wakeObject_->sleepers_;
+    if (moved) ++moved->sleepers_;
+    ++gSleepMoves;
+    wakeA_ = &a;
+    wakeB_ = &b;
+    wakeObject_ = moved;
+    seenA_ = a;
+    seenB_ = b;
+    seenT_ = moved ? moved->transformStamp_ : 0;
 }
+
 
 Engine::Engine(const Registry& registry, EngineConfig config)
     : registry_(registry),
@@ -135,7 +143,7 @@ void Engine::frame(float dt) {
     time_ += frameDt_;
     // A pause asked for by a pointer event stops the steps still due.
     while (!paused_ && fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
-        dispatchDuePointer(fixedTime_, false);
+        if (!pointerQueue_.empty()) dispatchDuePointer(fixedTime_, false);
         if (paused_) break;
         fixedStep();
     }
@@ -145,14 +153,14 @@ void Engine::frame(float dt) {
     // reaches the handlers at the step boundary it belongs to; paused, no
     // step comes, and they are handled now.
     dispatching_ = true;
-    dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
+    if (!pointerQueue_.empty()) dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
     runUpdates();
     afterPass();
 
-    runInvokes();
+    if (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) runInvokes();
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
@@ -179,7 +187,7 @@ void Engine::fixedStep() {
         if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
     }
     physics_->step(kFixedStep);
-    deliverContacts();
+    if (!physics_->events().empty()) deliverContacts();
     inFixed_ = false;
     afterPass();
     dispatching_ = false;

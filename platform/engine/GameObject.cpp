@@ -45,7 +45,7 @@ void GameObject::refreshActive() {
 
 void GameObject::touch() {
     ++transformStamp_;
-    if (sleptOn_) ++gSleepMoves;
+    if (sleepers_) ++gSleepMoves;
     for (GameObject* c : children_) c->touch();
 }
 

@@ -109,8 +109,16 @@ private:
     float localRotation_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     std::uint32_t transformStamp_ = 0;
-    // A behaviour sleeps on this transform: its writes may wake it.
-    mutable bool sleptOn_ = false;
+    // Behaviours asleep on this transform: its writes may wake them.
+    mutable std::uint32_t sleepers_ = 0;
 };
+
+inline bool Behaviour::sleeping() {
+    if (*wakeA_ == seenA_ && *wakeB_ == seenB_ && (!wakeObject_ || wakeObject_->transformStamp_ == seenT_)) return true;
+    if (wakeObject_) --wakeObject_->sleepers_;
+    wakeA_ = nullptr;
+    wakeObject_ = nullptr;
+    return false;
+}
 
 }  // namespace engine
