@@ -27,7 +27,7 @@ void CameraScript::update() {
     } else {
         // At rest there is nothing to do until a shake is asked for or
         // something moves the camera.
-        sleepUntilMoved(shakeWrites.value, gameObject());
+        sleepUntilMoved(shakeWrites, gameObject());
     }
 }
 

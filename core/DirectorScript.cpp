@@ -78,7 +78,7 @@ void DirectorScript::update() {
     }
     // Away from the road to an overlay, nothing here changes until the
     // stage or its status is written (the music follows the stage played).
-    if (stageStatus != kClear && stageStatus != kMiss) sleepUntilMoved(stateWrites.value);
+    if (stageStatus != kClear && stageStatus != kMiss) sleepUntilMoved(stateWrites);
 }
 
 void DirectorScript::Button() { audioSources[kClickSource]->play(); }

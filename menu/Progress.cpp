@@ -22,7 +22,7 @@ int starsEarned(const engine::KeyValueStore& store) {
 void ProgressScript::update() {
     // All this follows the stage played and its status: no update until one
     // of them is written (reset moves the count too).
-    sleepUntilMoved(D::stateWrites.value);
+    sleepUntilMoved(D::stateWrites);
     const int stage = D::playStage;
     if (stage != tryStage) {
         // Another stage, or the menu: a new try. An armed hint stays armed

@@ -58,6 +58,13 @@ enum Hook : std::uint32_t {
 
 class Behaviour : public Component {
 public:
+    // One destroyed asleep leaves the counts it slept on (its object goes
+    // with it).
+    ~Behaviour() override {
+        if (!wakeA_) return;
+        --wakeA_->sleepers;
+        if (wakeB_) --wakeB_->sleepers;
+    }
     // Once, when the object is created (scene load or spawn).
     virtual void awake() {}
     // Once, before the object's first frame or physics step.
@@ -81,26 +88,26 @@ public:
 
     // Skips update() until one of the counts moves from what it is now: for
     // a behaviour whose update only follows some counted values (writes of
-    // watched shared state, the engine's scenes stamp, an object's transform)
-    // and does nothing while they stay. Asked in the behaviour's own turn of
+    // watched shared state, of the engine's loaded scenes, an object's
+    // transform) and does nothing while they stay. Asked in the behaviour's own turn of
     // the pass, so a write earlier in the same pass wakes it at once. The
     // counts (and the object) must outlive the sleep.
-    void sleepUntilMoved(const std::uint64_t& a, const std::uint64_t& b = kNeverMoves) { sleepOn(a, b, nullptr); }
+    void sleepUntilMoved(const WriteCount& a, const WriteCount* b = nullptr) { sleepOn(a, b, nullptr); }
     // The same, waking also when the object's transform (or a parent's) is
     // written.
-    void sleepUntilMoved(const std::uint64_t& a, const GameObject& moved) { sleepOn(a, kNeverMoves, &moved); }
+    void sleepUntilMoved(const WriteCount& a, const GameObject& moved) { sleepOn(a, nullptr, &moved); }
     bool asleep() const { return wakeA_ != nullptr; }
 
 private:
     friend class Engine;
-    inline static const std::uint64_t kNeverMoves = 0;
-    void sleepOn(const std::uint64_t& a, const std::uint64_t& b, const GameObject* moved);
+    void sleepOn(const WriteCount& a, const WriteCount* b, const GameObject* moved);
+    void wake();
     // Whether update() is skipped this time; a moved count ends the sleep.
     bool sleeping();
     std::uint32_t hooks_ = 0;
     bool started_ = false;
-    const std::uint64_t* wakeA_ = nullptr;  // null: awake
-    const std::uint64_t* wakeB_ = nullptr;
+    const WriteCount* wakeA_ = nullptr;  // null: awake
+    const WriteCount* wakeB_ = nullptr;
     const GameObject* wakeObject_ = nullptr;  // whose transform wakes it, if any
     std::uint64_t seenA_ = 0, seenB_ = 0;
     std::uint32_t seenT_ = 0;

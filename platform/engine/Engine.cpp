@@ -36,16 +36,26 @@ Engine& Component::engine() const { return object_->engine(); }
 
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
 
-void Behaviour::sleepOn(const std::uint64_t& a, const std::uint64_t& b, const GameObject* moved) {
-    if (wakeObject_) --wakeObject_->sleepers_;
+void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObject* moved) {
+    if (wakeA_) wake();
+    ++a.sleepers;
+    if (b) ++b->sleepers;
     if (moved) ++moved->sleepers_;
     ++gSleepMoves;
     wakeA_ = &a;
-    wakeB_ = &b;
+    wakeB_ = b;
     wakeObject_ = moved;
-    seenA_ = a;
-    seenB_ = b;
+    seenA_ = a.value;
+    seenB_ = b ? b->value : 0;
     seenT_ = moved ? moved->transformStamp_ : 0;
+}
+
+void Behaviour::wake() {
+    --wakeA_->sleepers;
+    if (wakeB_) --wakeB_->sleepers;
+    if (wakeObject_) --wakeObject_->sleepers_;
+    wakeA_ = wakeB_ = nullptr;
+    wakeObject_ = nullptr;
 }
 
 
@@ -107,7 +117,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
 
 void Engine::scenesChanged() {
     scenesStamp_ = ++gScenesStamp;
-    ++gSleepMoves;
+    scenesWrites_.note();
 }
 
 Engine::~Engine() {

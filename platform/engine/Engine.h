@@ -112,7 +112,9 @@ public:
     bool isLoaded(std::string_view name) const;
     // Moves whenever the loaded scenes change, to a value no engine of the
     // process had before: what is worked out from them can be kept until then.
-    const std::uint64_t& scenesStamp() const { return scenesStamp_; }
+    std::uint64_t scenesStamp() const { return scenesStamp_; }
+    // Moves with the scenes stamp: a behaviour can sleep on it.
+    const WriteCount& scenesWrites() const { return scenesWrites_; }
     SceneLibrary& scenes() { return *scenes_; }
     // The last scene error, if a requested load failed.
     const std::string& lastError() const { return lastError_; }
@@ -244,6 +246,7 @@ private:
     std::vector<std::string> loadedScenes_;
     std::vector<int> loadedIndices_;  // the scene index of each, for its objects
     std::uint64_t scenesStamp_ = 0;
+    WriteCount scenesWrites_;
     void scenesChanged();
     int nextSceneIndex_ = 1;
 

@@ -114,10 +114,10 @@ private:
 };
 
 inline bool Behaviour::sleeping() {
-    if (*wakeA_ == seenA_ && *wakeB_ == seenB_ && (!wakeObject_ || wakeObject_->transformStamp_ == seenT_)) return true;
-    if (wakeObject_) --wakeObject_->sleepers_;
-    wakeA_ = nullptr;
-    wakeObject_ = nullptr;
+    if (wakeA_->value == seenA_ && (!wakeB_ || wakeB_->value == seenB_) &&
+        (!wakeObject_ || wakeObject_->transformStamp_ == seenT_))
+        return true;
+    wake();
     return false;
 }
 

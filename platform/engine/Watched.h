@@ -11,19 +11,19 @@
 
 namespace engine {
 
-// Moves with everything that may wake a sleeping behaviour (a counted
-// write, a change of the loaded scenes, a transform write on an object a
-// behaviour sleeps on) and whenever one falls asleep: while it stays, the
-// engine passes the sleepers by without looking at them. Engines run on one
-// thread.
+// Moves with everything that may wake a sleeping behaviour (a write counted
+// by a WriteCount or a transform write on an object that a behaviour sleeps
+// on) and whenever one falls asleep: while it stays, the engine passes the
+// sleepers by without looking at them. Engines run on one thread.
 inline std::uint64_t gSleepMoves = 0;
 
 // The writes so far of the values tied to it.
 struct WriteCount {
     std::uint64_t value = 0;
+    mutable std::uint32_t sleepers = 0;  // behaviours asleep on it
     void note() {
         ++value;
-        ++gSleepMoves;
+        if (sleepers) ++gSleepMoves;
     }
 };
 
