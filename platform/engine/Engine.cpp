@@ -137,8 +137,6 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentOrNull() { return gCurrent; }
 
-float Engine::deltaTime() const { return inFixed_ ? kFixedStep : frameDt_; }
-
 float Engine::interpolation() const {
     const double f = (time_ - fixedTime_) / kFixedStep;
     return static_cast<float>(std::clamp(f, 0.0, 1.0));
