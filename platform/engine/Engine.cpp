@@ -41,7 +41,7 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
     ++a.sleepers;
     if (b) ++b->sleepers;
     if (moved) ++moved->sleepers_;
-    ++gSleepMoves;
+    ++gFallsAsleep;
     wakeA_ = &a;
     wakeB_ = b;
     wakeObject_ = moved;
@@ -223,12 +223,13 @@ void Engine::runStarts() {
 }
 
 // The update pass goes through the behaviours that are awake, in the order
-// of the update list. Whatever may wake a sleeper (or put one to sleep)
-// moves gSleepMoves; then the awake ones are worked out again and the pass
-// goes on after the behaviour that ran last, so a sleeper woken by a write
-// earlier in the pass runs in its own turn, as if it had looked itself.
+// of the update list. Whatever may wake a sleeper moves gSleepMoves; then the
+// awake ones are worked out again and the pass goes on after the behaviour
+// that ran last, so a sleeper woken by a write earlier in the pass runs in
+// its own turn, as if it had looked itself. One that falls asleep has had its
+// turn: it leaves the list at the next pass.
 void Engine::runUpdates() {
-    if (awakeSeen_ != gSleepMoves) refreshAwake();
+    if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
     for (std::size_t i = 0; i < awake_.size(); ++i) {
         Behaviour* b = awake_[i];
         if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
@@ -247,6 +248,7 @@ void Engine::refreshAwake() {
     for (Behaviour* b : updateList_)
         if (!b->wakeA_ || !b->sleeping()) awake_.push_back(b);
     awakeSeen_ = gSleepMoves;
+    asleepSeen_ = gFallsAsleep;
 }
 
 void Engine::rebuildHookLists() {

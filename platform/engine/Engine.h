@@ -255,6 +255,7 @@ private:
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
     std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
+    std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room

@@ -13,9 +13,11 @@ namespace engine {
 
 // Moves with everything that may wake a sleeping behaviour (a write counted
 // by a WriteCount or a transform write on an object that a behaviour sleeps
-// on) and whenever one falls asleep: while it stays, the engine passes the
-// sleepers by without looking at them. Engines run on one thread.
+// on): while it stays, the engine passes the sleepers by without looking at
+// them. gFallsAsleep moves when one falls asleep: it leaves the awake ones
+// at the next pass. Engines run on one thread.
 inline std::uint64_t gSleepMoves = 0;
+inline std::uint64_t gFallsAsleep = 0;
 
 // The writes so far of the values tied to it.
 struct WriteCount {
