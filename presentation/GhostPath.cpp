@@ -31,6 +31,8 @@ std::vector<engine::Vec2> ghostDots(const std::vector<engine::Vec2>& path) {
     return dots;
 }
 
+void GhostPathScript::start() { path.reserve(kGhostPathRoom); }
+
 void GhostPathScript::update() {
     // The status can only have changed if the stage state was written.
     if (D::stateWrites.value != seenWrites_) {
