@@ -89,9 +89,9 @@ public:
     // Skips update() until one of the counts moves from what it is now: for
     // a behaviour whose update only follows some counted values (writes of
     // watched shared state, of the engine's loaded scenes, an object's
-    // transform) and does nothing while they stay. Asked in the behaviour's own turn of
-    // the pass, so a write earlier in the same pass wakes it at once. The
-    // counts (and the object) must outlive the sleep.
+    // transform) and does nothing while they stay. Asked in the behaviour's
+    // own turn of the pass, so a write earlier in the same pass wakes it at
+    // once. The counts (and the object) must outlive the sleep.
     void sleepUntilMoved(const WriteCount& a, const WriteCount* b = nullptr) { sleepOn(a, b, nullptr); }
     // The same, waking also when the object's transform (or a parent's) is
     // written.

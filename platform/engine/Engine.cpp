@@ -58,7 +58,6 @@ void Behaviour::wake() {
     wakeObject_ = nullptr;
 }
 
-
 Engine::Engine(const Registry& registry, EngineConfig config)
     : registry_(registry),
       config_(std::move(config)),
@@ -161,7 +160,8 @@ void Engine::frame(float dt) {
     // reaches the handlers at the step boundary it belongs to; paused, no
     // step comes, and they are handled now.
     dispatching_ = true;
-    if (!pointerQueue_.empty()) dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
+    if (!pointerQueue_.empty())
+        dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
@@ -237,8 +237,9 @@ void Engine::runUpdates() {
         const std::size_t done = b->updateOrder_;
         refreshAwake();
         // Next: the first awake one after b in the update list.
-        const auto next = std::upper_bound(awake_.begin(), awake_.end(), done,
-                                           [](std::size_t order, const Behaviour* x) { return order < x->updateOrder_; });
+        const auto next =
+            std::upper_bound(awake_.begin(), awake_.end(), done,
+                             [](std::size_t order, const Behaviour* x) { return order < x->updateOrder_; });
         i = static_cast<std::size_t>(next - awake_.begin()) - 1;  // wraps to -1 and back with ++i
     }
 }

@@ -89,7 +89,8 @@ public:
     // no delayed call is due (an overlay can be used over a stopped game).
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
-    float deltaTime() const { return inFixed_ ? kFixedStep : frameDt_; }  // step length inside a physics step, else the frame's
+    // The step length inside a physics step, else the frame's.
+    float deltaTime() const { return inFixed_ ? kFixedStep : frameDt_; }
     double time() const { return time_; }             // seconds of frames so far
     double fixedTime() const { return fixedTime_; }   // seconds of physics steps so far
     std::uint64_t stepCount() const { return steps_; }
