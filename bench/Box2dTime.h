@@ -1,7 +1,8 @@
 #pragma once
 // Box2D's own share of the engine's step, measured in place: the benchmark
-// program is linked with b2World::Step wrapped (see CMakeLists.txt), so
-// every Box2D step the engine takes is timed where it runs, on the engine's
+// program is linked with b2World::Step and b2Body::SetTransform wrapped (see
+// CMakeLists.txt), so every Box2D step the engine takes, and every teleport
+// of a body a script put somewhere, is timed where it runs, on the engine's
 // own world, with whatever scripts did to it before.
 #include <cstdint>
 
@@ -10,9 +11,18 @@ namespace bench {
 // Seconds spent inside b2World::Step so far, and its calls.
 double box2dSeconds();
 std::uint64_t box2dSteps();
-// The time the wrapper's own clock reads add to a span timed around a
-// Box2D step (measured once): taken off the engine's side.
+// Seconds spent inside b2Body::SetTransform so far, and its calls: the
+// teleports of the bodies the stage scripts move. A bare Box2D program
+// simulating the same world makes the same calls.
+double box2dTeleportSeconds();
+std::uint64_t box2dTeleports();
+// The wrapper's clock reads, measured once. A span timed around one wrapped
+// call holds the call, box2dSpanCost (what an empty span between two clock
+// reads measures, also in the call's own figure) and box2dWrapperCost
+// (the rest of the two reads): both come off the engine's side per call,
+// the span off the call's figure.
 double box2dWrapperCost();
+double box2dSpanCost();
 
 // While on, Box2D's profile clock (gettimeofday, read a dozen times a
 // step for figures nobody here reads) returns at once, so its reads do not

@@ -5,14 +5,20 @@
 // physics step a frame (50 frames a second), as the checker does. Every
 // frame from the launch until the result overlay is up is timed whole
 // (behaviours, body sync, Box2D, contact delivery, destroys, the frame and
-// GUI passes), and inside it b2World::Step (see Box2dTime.h): so the Box2D
-// figure is the cost of exactly the world the engine stepped, with every
-// pose, force, filter change, rescale and enable the scripts made. Frames
-// that load a scene (the confetti, the overlay) are left to the load
-// benchmarks.
+// GUI passes), and inside it b2World::Step and b2Body::SetTransform (see
+// Box2dTime.h): so the Box2D figure is the cost of exactly the world the
+// engine stepped, with every pose, force, filter change, rescale and enable
+// the scripts made. Box2D's side is its step and the teleports of the
+// bodies the scripts move (a bare Box2D program moving the same panels
+// makes the same calls); the ratio without the teleports is kept beside it.
+// Each wrapped call's clock reads are taken off both sides (measured once:
+// box2dWrapperCost, box2dSpanCost). Frames that load a scene (the confetti,
+// the overlay) are left to the load benchmarks.
 //
-// Time: the engine's step. Counters: engine_us and box2d_us per step,
-// ratio (engine / Box2D), steps (measured, over all shots).
+// Time: the engine's step. Counters per step: engine_us, box2d_us (the
+// step), teleport_us; ratio (engine / (step + teleports)), step_ratio
+// (engine / step alone); steps (measured, over all shots); clock_ns (what
+// one wrapped call's clock reads cost the engine's side).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -25,7 +31,8 @@ constexpr int kShots = 20;  // shots per stage: the time of each is its mean ste
 void BM_StageStep(benchmark::State& state, std::string stage) {
     bench::quietBox2dClock(true);
     const double wrapperCost = bench::box2dWrapperCost();
-    double engineSum = 0.0, box2dSum = 0.0;
+    const double spanCost = bench::box2dSpanCost();
+    double engineSum = 0.0, box2dSum = 0.0, teleportSum = 0.0;
     std::uint64_t steps = 0;
     for (auto _ : state) {
         auto e = bench::bootedEngine();
@@ -33,20 +40,24 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
             state.SkipWithError(("cannot load " + stage).c_str());
             break;
         }
-        double engineTime = 0.0, box2dTime = 0.0;
+        double engineTime = 0.0, box2dTime = 0.0, teleportTime = 0.0;
         std::uint64_t n = 0;
         bench::FlightFrames flight;
         game::SimulationOptions opt;
         opt.frameRate = 1.0f / engine::kFixedStep;
         opt.runFrame = [&](engine::Engine& eng, float dt) {
             flight.before(eng);
-            const double b0 = bench::box2dSeconds();
+            const double b0 = bench::box2dSeconds(), m0 = bench::box2dTeleportSeconds();
+            const std::uint64_t s0 = bench::box2dSteps(), c0 = bench::box2dTeleports();
             const double t0 = bench::nowSeconds();
             eng.frame(dt);
             const double t1 = bench::nowSeconds();
             if (!flight.after(eng)) return;
-            engineTime += t1 - t0 - wrapperCost;
-            box2dTime += bench::box2dSeconds() - b0;
+            const auto stepCalls = static_cast<double>(bench::box2dSteps() - s0);
+            const auto moveCalls = static_cast<double>(bench::box2dTeleports() - c0);
+            engineTime += t1 - t0 - (wrapperCost + spanCost) * (stepCalls + moveCalls);
+            box2dTime += bench::box2dSeconds() - b0 - spanCost * stepCalls;
+            teleportTime += bench::box2dTeleportSeconds() - m0 - spanCost * moveCalls;
             ++n;
         };
         game::playShot(*e, bench::referenceShot(*e, stage), opt);
@@ -57,6 +68,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
         state.SetIterationTime(engineTime / static_cast<double>(n));
         engineSum += engineTime;
         box2dSum += box2dTime;
+        teleportSum += teleportTime;
         steps += n;
     }
     bench::quietBox2dClock(false);
@@ -64,7 +76,10 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
     if (steps == 0) return;
     state.counters["engine_us"] = engineSum / static_cast<double>(steps) * 1e6;
     state.counters["box2d_us"] = box2dSum / static_cast<double>(steps) * 1e6;
-    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
+    state.counters["teleport_us"] = teleportSum / static_cast<double>(steps) * 1e6;
+    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / (box2dSum + teleportSum) : 0.0;
+    state.counters["step_ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
+    state.counters["clock_ns"] = (wrapperCost + spanCost) * 1e9;
     state.counters["steps"] = static_cast<double>(steps);
 }
 

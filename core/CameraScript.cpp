@@ -24,6 +24,10 @@ void CameraScript::update() {
         const float x = engine().randomRange(minRangeX, maxRangeX);
         const float y = engine().randomRange(minRangeY, maxRangeY);
         gameObject().setPosition(engine::Vec3{x, y, cameraPos.z});
+    } else {
+        // At rest there is nothing to do until a shake is asked for or
+        // something moves the camera.
+        sleepUntilMoved(shakeWrites, gameObject());
     }
 }
 

@@ -76,6 +76,9 @@ void DirectorScript::update() {
             time = 0.0f;
         }
     }
+    // Away from the road to an overlay, nothing here changes until the
+    // stage or its status is written (the music follows the stage played).
+    if (stageStatus != kClear && stageStatus != kMiss) sleepUntilMoved(stateWrites);
 }
 
 void DirectorScript::Button() { audioSources[kClickSource]->play(); }

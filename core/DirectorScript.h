@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Watched.h"
 #include "platform/math/Vec.h"
 
 namespace engine {
@@ -47,11 +48,14 @@ public:
     inline static engine::Vec2 mouseUpPos{};
     inline static bool mouseDragFlag = false;
     inline static bool mouseUpFlag = false;
-    inline static std::string stageStatus;  // "" until the first stage or the menu button
+    // Every write of the stage status, the lives and the stage played: what
+    // shows only them sleeps until it moves.
+    inline static engine::WriteCount stateWrites;
+    inline static engine::Watched<std::string> stageStatus{stateWrites};  // "" until the first stage or the menu button
     // The director object's audio sources: 0-4 music tracks, 5 the click.
     inline static std::vector<engine::AudioSource*> audioSources;
-    inline static int unitCount = kStartingLives;  // lives left; may be 0 or negative
-    inline static int playStage = 0;   // 1-60 on a stage, 0 in the menu, 61 at the ending
+    inline static engine::Watched<int> unitCount{stateWrites, kStartingLives};  // lives left; may be 0 or negative
+    inline static engine::Watched<int> playStage{stateWrites, 0};  // 1-60 on a stage, 0 in the menu, 61 at the ending
     inline static int clearStage = 0;  // highest stage cleared
     inline static bool bgm1On = false, bgm2On = false, bgm3On = false, bgm4On = false, bgm5On = false;
 

@@ -35,6 +35,9 @@ void ToPause::start() {
 }
 
 void ToPause::update() {
+    // Whether the stage can pause follows the stage, its status and the
+    // loaded scenes: no update until one of them is written.
+    sleepUntilMoved(D::stateWrites, &engine().scenesWrites());
     const bool shown = canPause(engine());
     if ((renderer_->sprite.id == shown_.id) != shown) renderer_->sprite = shown ? shown_ : engine::Sprite{};
 }

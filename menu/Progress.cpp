@@ -20,6 +20,9 @@ int starsEarned(const engine::KeyValueStore& store) {
 }
 
 void ProgressScript::update() {
+    // All this follows the stage played and its status: no update until one
+    // of them is written (reset moves the count too).
+    sleepUntilMoved(D::stateWrites);
     const int stage = D::playStage;
     if (stage != tryStage) {
         // Another stage, or the menu: a new try. An armed hint stays armed
@@ -52,6 +55,7 @@ void ProgressScript::reset() {
     missedThisTry = hintThisTry = starEarned = hintArmed = false;
     missesInRow = 0;
     seenStatus.clear();
+    D::stateWrites.note();  // a sleeping script looks again
 }
 
 }  // namespace game

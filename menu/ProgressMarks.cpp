@@ -90,7 +90,7 @@ void FirstTryStarScript::update() {
 
 void MenuStatusScript::start() {
     std::vector<Glyph> hearts;
-    for (int k = 0; k < std::min(D::unitCount, 5); ++k) hearts.push_back({"life_icon", kGlyphHeight, kGlyphHeight});
+    for (int k = 0; k < std::min(D::unitCount.get(), 5); ++k) hearts.push_back({"life_icon", kGlyphHeight, kGlyphHeight});
     lives_.show(gameObject(), hearts, kLivesAt, kStatusHeight, kStatusOrder);
     std::vector<Glyph> stars{{"star_badge", kGlyphHeight, kGlyphHeight * 1.2f}};
     appendNumber(stars, starsEarned(engine().store()));

@@ -31,7 +31,22 @@ std::vector<engine::Vec2> ghostDots(const std::vector<engine::Vec2>& path) {
     return dots;
 }
 
+void GhostPathScript::start() { path.reserve(kGhostPathRoom); }
+
 void GhostPathScript::update() {
+    // The status can only have changed if the stage state was written.
+    if (D::stateWrites.value != seenWrites_) {
+        seenWrites_ = D::stateWrites.value;
+        followStatus();
+        playing_ = D::stageStatus == kPlay;
+    }
+    if (playing_ && PlayerScript::playerOnStage) {
+        const engine::Vec2 p = PlayerScript::playerPos;
+        if (path.empty() || (p - path.back()).length() >= kRecordStep) path.push_back(p);
+    }
+}
+
+void GhostPathScript::followStatus() {
     const std::string& status = D::stageStatus;
     if (status != seenStatus_) {
         if (status == kPlay) {
@@ -49,10 +64,6 @@ void GhostPathScript::update() {
             if (pathMissed && pathStage == D::playStage) showDots();
         }
         seenStatus_ = status;
-    }
-    if (status == kPlay && PlayerScript::playerOnStage) {
-        const engine::Vec2 p = PlayerScript::playerPos;
-        if (path.empty() || (p - path.back()).length() >= kRecordStep) path.push_back(p);
     }
 }
 

@@ -14,6 +14,9 @@ namespace game {
 
 inline constexpr float kGhostDotSpacing = 0.3f;  // world units along the path
 inline constexpr int kGhostDotsMax = 120;
+// Points of path room taken at the start, so a shot's recording allocates
+// nothing as it goes: a long flight (20 s at a point a frame) fits.
+inline constexpr std::size_t kGhostPathRoom = 1200;
 
 // On the persistent top bar: records the flight each frame.
 class GhostPathScript final : public engine::Behaviour {
@@ -22,6 +25,7 @@ public:
     inline static int pathStage = 0;               // the stage it was flown on
     inline static bool pathMissed = false;         // and it was a miss
 
+    void start() override;
     void update() override;
     static void reset();
 
@@ -30,7 +34,10 @@ public:
 private:
     void showDots();
     void clearDots();
+    void followStatus();
     std::string seenStatus_;
+    std::uint64_t seenWrites_ = ~std::uint64_t{0};  // the stage state's write count at the last look
+    bool playing_ = false;                          // the status was "play" then
     std::vector<std::pair<std::uint64_t, engine::GameObject*>> dots_;  // the dots shown, by id
 };
 

@@ -19,10 +19,13 @@ void RowPlaced::placeAt(engine::Vec3 world) {
     stamp_ = o.transformStamp();
 }
 
+void RowPlaced::rest() { sleepUntilMoved(DirectorScript::stateWrites, gameObject()); }
+
 template <int K>
 void UnitCount<K>::update() {
     const bool shown = DirectorScript::unitCount >= K && stageBeingPlayed();
     placeAt(engine::Vec2{kLifeIconX[K - 1], shown ? kTopRowY : kParkedRowY});
+    rest();
 }
 
 template class UnitCount<1>;
@@ -36,6 +39,7 @@ void TopWScript::start() { engine().makePersistent(gameObject()); }
 
 void TopWScript::update() {
     placeAt(engine::Vec3{0.0f, stageBeingPlayed() ? kTopRowY : kParkedRowY, kTopBarZ});
+    rest();
 }
 
 }  // namespace game

@@ -19,13 +19,16 @@ inline constexpr std::array<float, 5> kLifeIconX{-2.5f, -2.2f, -1.9f, -1.6f, -1.
 // Playing stages 1 to 60; the menu (0) and the ending (61) are off-stage.
 bool stageBeingPlayed();
 
-// Writes its object's world position each frame, as the row asks, but
-// skips the write when the object already stands there: the same target,
-// and nothing of its transform (or its parents') changed since the last
-// write. The bar and its icons run every frame and rarely move.
+// Writes its object's world position, as the row asks, but skips the write
+// when the object already stands there: the same target, and nothing of its
+// transform (or its parents') changed since the last write. Between writes
+// of what the row follows it sleeps: the bar and its icons rarely move.
 class RowPlaced : public engine::Behaviour {
 protected:
     void placeAt(engine::Vec3 world);
+    // The place follows only the lives, the stage played and the transform:
+    // no update until one of them is written.
+    void rest();
 
 private:
     bool placed_ = false;

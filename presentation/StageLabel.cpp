@@ -6,6 +6,8 @@
 namespace game {
 
 void StageLabelScript::update() {
+    // The label follows only the stage played: no update until it is written.
+    sleepUntilMoved(DirectorScript::stateWrites);
     const int stage = stageBeingPlayed() ? DirectorScript::playStage : 0;
     if (stage == shown_) return;
     shown_ = stage;

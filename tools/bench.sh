@@ -45,8 +45,8 @@ inside && /^ *}/ {
     if (n == "") next
     if (rec["error_occurred"] == "true") { other[++no] = n " | failed: " rec["error_message"] }
     else if (kind == "BM_StageStep") {
-        stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]
-        ratio[what] = rec["ratio"]; steps[what] = rec["steps"]
+        stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"]
+        ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; clockNs = rec["clock_ns"]
     } else if (kind == "BM_StepHeap") {
         ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]
         if (rec["max_allocs"] > hMax) hMax = rec["max_allocs"]
@@ -70,22 +70,28 @@ END {
     if (ns) {
         print ""
         print "Physics step in flight, every stage (goal: engine / Box2D at most 1.05 on the worst stage, by time and by instructions)"
-        print "| Stage | Engine, us | Box2D in it, us | Engine / Box2D | Engine, instructions | Box2D, instructions | Engine / Box2D | Box2D teleports in the engine, instructions | Steps timed |"
-        print "|---|---|---|---|---|---|---|---|---|"
+        print "Box2D: its step and the teleports of the bodies the stage scripts move (b2World::Step + b2Body::SetTransform); against the step alone in the columns marked so"
+        print "| Stage | Engine, us | Box2D in it, us | Engine / Box2D | Step alone: Box2D, us / ratio | Engine, instructions | Box2D, instructions | Engine / Box2D | Step alone: Box2D, instructions / ratio | Steps timed |"
+        print "|---|---|---|---|---|---|---|---|---|---|"
         for (i = 1; i <= ns; ++i) {
-            s = stage[i]; ir = ""; ie = ""; ib = ""; im = ""
-            if (irBox2d[s] > 0) { ie = irEngine[s] / irSteps[s]; ib = irBox2d[s] / irSteps[s]; ir = irEngine[s] / irBox2d[s]
-                                  im = irMoves[s] / irSteps[s]
-                                  irr[++ni] = ir; if (!wi || ir > irr[wiIdx]) { wi = s; wiIdx = ni } }
+            s = stage[i]; ir = ""; ie = ""; ib = ""; isb = ""; isr = ""
+            if (irBox2d[s] > 0) { ie = irEngine[s] / irSteps[s]; ib = (irBox2d[s] + irMoves[s]) / irSteps[s]
+                                  ir = irEngine[s] / (irBox2d[s] + irMoves[s]); isb = irBox2d[s] / irSteps[s]; isr = irEngine[s] / irBox2d[s]
+                                  irr[++ni] = ir; if (!wi || ir > irr[wiIdx]) { wi = s; wiIdx = ni }
+                                  irs[ni] = isr; if (!wis || isr > irs[wisIdx]) { wis = s; wisIdx = ni } }
             tr[i] = ratio[s]; if (!wt || ratio[s] > ratio[wt]) wt = s
-            print "| " s " | " num(eus[s], 3) " | " num(bus[s], 3) " | " num(ratio[s], 3) " | " num(ie, 0) " | " num(ib, 0) " | " \
-                  num(ir, 3) " | " num(im, 0) " | " num(steps[s], 0) " |"
+            trs[i] = sratio[s]; if (!wts || sratio[s] > sratio[wts]) wts = s
+            print "| " s " | " num(eus[s], 3) " | " num(bus[s] + tus[s], 3) " | " num(ratio[s], 3) " | " num(bus[s], 3) " / " num(sratio[s], 3) " | " \
+                  num(ie, 0) " | " num(ib, 0) " | " num(ir, 3) " | " num(isb, 0) " / " num(isr, 3) " | " num(steps[s], 0) " |"
         }
         printf "\nBy time: median %.3f, worst %s %.3f. ", median(tr, ns), wt, ratio[wt]
         if (ni) printf "By instructions: median %.3f, worst %s %.3f.", median(irr, ni), wi, irr[wiIdx]
         else printf "No instruction counts (valgrind missing?)."
         print " Goal: at most 1.05."
-        if (ni) print "Box2D teleports in the engine: b2Body::SetTransform of the bodies the stage scripts move each step, Box2D'"'"'s own work outside b2World::Step, counted on the engine'"'"'s side."
+        printf "Against b2World::Step alone: by time median %.3f, worst %s %.3f", median(trs, ns), wts, sratio[wts]
+        if (ni) printf "; by instructions median %.3f, worst %s %.3f", median(irs, ni), wis, irs[wisIdx]
+        print "."
+        printf "Each wrapped Box2D call'"'"'s clock reads cost %.0f ns, taken off the engine'"'"'s side per call (and an empty span'"'"'s off the call'"'"'s own figure).\n", clockNs
     }
     if (nh) {
         print ""

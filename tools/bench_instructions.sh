@@ -6,8 +6,10 @@
 # (default build-bench, as tools/bench.sh makes it); --raw prints a line
 # "stage steps engine box2d moves" per stage instead of the table. Moves
 # are Box2D's own work outside its step, in the teleports
-# (b2Body::SetTransform) of the bodies scripts put somewhere: counted on the
-# engine's side like all the rest, and shown beside it.
+# (b2Body::SetTransform) of the bodies scripts put somewhere: a bare Box2D
+# program simulating the same world makes the same calls, so they count on
+# Box2D's side (Box2D = b2World::Step + b2Body::SetTransform, inclusive); the
+# ratio against b2World::Step alone is shown beside it.
 set -eu
 cd "$(dirname "$0")/.."
 raw=""
@@ -40,16 +42,23 @@ awk '
   { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4; mv[k] = $5 }
   END {
     print "Physics step in flight, instructions per step (callgrind; goal: engine / Box2D at most 1.05 on the worst stage)"
-    print "| Stage | Engine | Box2D | Engine / Box2D | Box2D teleports in the engine | Steps |"
-    print "|---|---|---|---|---|---|"
-    w = 0
+    print "Box2D: its step and the teleports of the bodies the stage scripts move (b2World::Step + b2Body::SetTransform)"
+    print "| Stage | Engine | Box2D | Engine / Box2D | Box2D step alone | Box2D teleports | Engine / Box2D step alone | Steps |"
+    print "|---|---|---|---|---|---|---|---|"
+    w = 0; ws = 0
     for (i = 1; i <= k; ++i) {
-      if (n[i] == "-" || e[i] == "" || b[i] == "" || b[i] == 0) { print "| " s[i] " | failed | | | | |"; continue }
-      r[i] = e[i] / b[i]; m[++c] = r[i]
+      if (n[i] == "-" || e[i] == "" || b[i] == "" || b[i] == 0) { print "| " s[i] " | failed | | | | | | |"; continue }
+      r[i] = e[i] / (b[i] + mv[i]); m[++c] = r[i]
+      q[i] = e[i] / b[i]; ms[c] = q[i]
       if (!w || r[i] > r[w]) w = i
-      printf "| %s | %.0f | %.0f | %.3f | %.0f | %d |\n", s[i], e[i] / n[i], b[i] / n[i], r[i], mv[i] / n[i], n[i]
+      if (!ws || q[i] > q[ws]) ws = i
+      printf "| %s | %.0f | %.0f | %.3f | %.0f | %.0f | %.3f | %d |\n", s[i], e[i] / n[i], (b[i] + mv[i]) / n[i], r[i], b[i] / n[i], mv[i] / n[i], q[i], n[i]
     }
     if (!c) exit 1
-    for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }
+    for (i = 1; i <= c; ++i) for (j = i + 1; j <= c; ++j) {
+      if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }
+      if (ms[j] < ms[i]) { t = ms[i]; ms[i] = ms[j]; ms[j] = t }
+    }
     printf "\nMedian engine / Box2D %.3f; worst %s, %.3f (goal: at most 1.05)\n", m[int((c + 1) / 2)], s[w], r[w]
+    printf "Against b2World::Step alone: median %.3f; worst %s, %.3f\n", ms[int((c + 1) / 2)], s[ws], q[ws]
   }' "$out/all"

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Watched.h"
+
 namespace engine {
 
 class Engine;
@@ -56,6 +58,13 @@ enum Hook : std::uint32_t {
 
 class Behaviour : public Component {
 public:
+    // One destroyed asleep leaves the counts it slept on (its object goes
+    // with it).
+    ~Behaviour() override {
+        if (!wakeA_) return;
+        --wakeA_->sleepers;
+        if (wakeB_) --wakeB_->sleepers;
+    }
     // Once, when the object is created (scene load or spawn).
     virtual void awake() {}
     // Once, before the object's first frame or physics step.
@@ -77,10 +86,32 @@ public:
 
     std::uint32_t hooks() const { return hooks_; }
 
+    // Skips update() until one of the counts moves from what it is now: for
+    // a behaviour whose update only follows some counted values (writes of
+    // watched shared state, of the engine's loaded scenes, an object's
+    // transform) and does nothing while they stay. Asked in the behaviour's
+    // own turn of the pass, so a write earlier in the same pass wakes it at
+    // once. The counts (and the object) must outlive the sleep.
+    void sleepUntilMoved(const WriteCount& a, const WriteCount* b = nullptr) { sleepOn(a, b, nullptr); }
+    // The same, waking also when the object's transform (or a parent's) is
+    // written.
+    void sleepUntilMoved(const WriteCount& a, const GameObject& moved) { sleepOn(a, nullptr, &moved); }
+    bool asleep() const { return wakeA_ != nullptr; }
+
 private:
     friend class Engine;
+    void sleepOn(const WriteCount& a, const WriteCount* b, const GameObject* moved);
+    void wake();
+    // Whether update() is skipped this time; a moved count ends the sleep.
+    bool sleeping();
     std::uint32_t hooks_ = 0;
     bool started_ = false;
+    const WriteCount* wakeA_ = nullptr;  // null: awake
+    const WriteCount* wakeB_ = nullptr;
+    const GameObject* wakeObject_ = nullptr;  // whose transform wakes it, if any
+    std::uint64_t seenA_ = 0, seenB_ = 0;
+    std::uint32_t seenT_ = 0;
+    std::size_t updateOrder_ = 0;  // place in the engine's update list
 };
 
 }  // namespace engine

@@ -36,6 +36,28 @@ Engine& Component::engine() const { return object_->engine(); }
 
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
 
+void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObject* moved) {
+    if (wakeA_) wake();
+    ++a.sleepers;
+    if (b) ++b->sleepers;
+    if (moved) ++moved->sleepers_;
+    ++gFallsAsleep;
+    wakeA_ = &a;
+    wakeB_ = b;
+    wakeObject_ = moved;
+    seenA_ = a.value;
+    seenB_ = b ? b->value : 0;
+    seenT_ = moved ? moved->transformStamp_ : 0;
+}
+
+void Behaviour::wake() {
+    --wakeA_->sleepers;
+    if (wakeB_) --wakeB_->sleepers;
+    if (wakeObject_) --wakeObject_->sleepers_;
+    wakeA_ = wakeB_ = nullptr;
+    wakeObject_ = nullptr;
+}
+
 Engine::Engine(const Registry& registry, EngineConfig config)
     : registry_(registry),
       config_(std::move(config)),
@@ -72,6 +94,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     invokes_.reserve(64);
     fixedList_.reserve(128);
     updateList_.reserve(128);
+    awake_.reserve(128);
     guiList_.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
@@ -91,7 +114,10 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     gCurrent = this;
 }
 
-void Engine::scenesChanged() { scenesStamp_ = ++gScenesStamp; }
+void Engine::scenesChanged() {
+    scenesStamp_ = ++gScenesStamp;
+    scenesWrites_.note();
+}
 
 Engine::~Engine() {
     Engine* prev = gCurrent;
@@ -110,8 +136,6 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentOrNull() { return gCurrent; }
 
-float Engine::deltaTime() const { return inFixed_ ? kFixedStep : frameDt_; }
-
 float Engine::interpolation() const {
     const double f = (time_ - fixedTime_) / kFixedStep;
     return static_cast<float>(std::clamp(f, 0.0, 1.0));
@@ -126,7 +150,7 @@ void Engine::frame(float dt) {
     time_ += frameDt_;
     // A pause asked for by a pointer event stops the steps still due.
     while (!paused_ && fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
-        dispatchDuePointer(fixedTime_, false);
+        if (!pointerQueue_.empty()) dispatchDuePointer(fixedTime_, false);
         if (paused_) break;
         fixedStep();
     }
@@ -136,17 +160,15 @@ void Engine::frame(float dt) {
     // reaches the handlers at the step boundary it belongs to; paused, no
     // step comes, and they are handled now.
     dispatching_ = true;
-    dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
+    if (!pointerQueue_.empty())
+        dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    for (std::size_t i = 0; i < updateList_.size(); ++i) {
-        Behaviour* b = updateList_[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
-    }
+    runUpdates();
     afterPass();
 
-    runInvokes();
+    if (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) runInvokes();
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
@@ -173,7 +195,7 @@ void Engine::fixedStep() {
         if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
     }
     physics_->step(kFixedStep);
-    deliverContacts();
+    if (!physics_->events().empty()) deliverContacts();
     inFixed_ = false;
     afterPass();
     dispatching_ = false;
@@ -200,6 +222,36 @@ void Engine::runStarts() {
     }
 }
 
+// The update pass goes through the behaviours that are awake, in the order
+// of the update list. Whatever may wake a sleeper moves gSleepMoves; then the
+// awake ones are worked out again and the pass goes on after the behaviour
+// that ran last, so a sleeper woken by a write earlier in the pass runs in
+// its own turn, as if it had looked itself. One that falls asleep has had its
+// turn: it leaves the list at the next pass.
+void Engine::runUpdates() {
+    if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
+    for (std::size_t i = 0; i < awake_.size(); ++i) {
+        Behaviour* b = awake_[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
+        if (awakeSeen_ == gSleepMoves) continue;
+        const std::size_t done = b->updateOrder_;
+        refreshAwake();
+        // Next: the first awake one after b in the update list.
+        const auto next =
+            std::upper_bound(awake_.begin(), awake_.end(), done,
+                             [](std::size_t order, const Behaviour* x) { return order < x->updateOrder_; });
+        i = static_cast<std::size_t>(next - awake_.begin()) - 1;  // wraps to -1 and back with ++i
+    }
+}
+
+void Engine::refreshAwake() {
+    awake_.clear();
+    for (Behaviour* b : updateList_)
+        if (!b->wakeA_ || !b->sleeping()) awake_.push_back(b);
+    awakeSeen_ = gSleepMoves;
+    asleepSeen_ = gFallsAsleep;
+}
+
 void Engine::rebuildHookLists() {
     fixedList_.clear();
     updateList_.clear();
@@ -209,10 +261,14 @@ void Engine::rebuildHookLists() {
             if (!c->type().behaviour) continue;
             auto* b = static_cast<Behaviour*>(c.get());
             if (b->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
-            if (b->hooks_ & kHookUpdate) updateList_.push_back(b);
+            if (b->hooks_ & kHookUpdate) {
+                b->updateOrder_ = updateList_.size();
+                updateList_.push_back(b);
+            }
             if (b->hooks_ & kHookGui) guiList_.push_back(b);
         }
     hooksDirty_ = false;
+    awakeSeen_ = gSleepMoves - 1;  // the awake list is worked out again
 }
 
 void Engine::deliverContacts() {

@@ -89,7 +89,8 @@ public:
     // no delayed call is due (an overlay can be used over a stopped game).
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
-    float deltaTime() const;         // step length inside a physics step, else the frame's
+    // The step length inside a physics step, else the frame's.
+    float deltaTime() const { return inFixed_ ? kFixedStep : frameDt_; }
     double time() const { return time_; }             // seconds of frames so far
     double fixedTime() const { return fixedTime_; }   // seconds of physics steps so far
     std::uint64_t stepCount() const { return steps_; }
@@ -113,6 +114,8 @@ public:
     // Moves whenever the loaded scenes change, to a value no engine of the
     // process had before: what is worked out from them can be kept until then.
     std::uint64_t scenesStamp() const { return scenesStamp_; }
+    // Moves with the scenes stamp: a behaviour can sleep on it.
+    const WriteCount& scenesWrites() const { return scenesWrites_; }
     SceneLibrary& scenes() { return *scenes_; }
     // The last scene error, if a requested load failed.
     const std::string& lastError() const { return lastError_; }
@@ -201,6 +204,8 @@ private:
     void fixedStep();
     void runStarts();
     void rebuildHookLists();
+    void runUpdates();
+    void refreshAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -242,12 +247,16 @@ private:
     std::vector<std::string> loadedScenes_;
     std::vector<int> loadedIndices_;  // the scene index of each, for its objects
     std::uint64_t scenesStamp_ = 0;
+    WriteCount scenesWrites_;
     void scenesChanged();
     int nextSceneIndex_ = 1;
 
     // Behaviours by hook, in creation order; rebuilt when objects change.
     bool hooksDirty_ = true;
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
+    std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
+    std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
+    std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room

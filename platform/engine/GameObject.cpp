@@ -43,22 +43,8 @@ void GameObject::refreshActive() {
     for (GameObject* c : children_) c->refreshActive();
 }
 
-void GameObject::touch() {
-    ++transformStamp_;
+void GameObject::touchChildren() {
     for (GameObject* c : children_) c->touch();
-}
-
-void GameObject::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    touch();
-}
-void GameObject::setLocalRotation(float degrees) {
-    localRotation_ = degrees;
-    touch();
-}
-void GameObject::setLocalScale(Vec3 s) {
-    localScale_ = s;
-    touch();
 }
 
 Vec2 GameObject::transformPoint(Vec2 local) const {
@@ -78,19 +64,12 @@ Vec3 GameObject::worldScale() const {
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-void GameObject::setPosition(Vec3 world) {
-    if (!parent_) {
-        setLocalPosition(world);
-        return;
-    }
+void GameObject::setPositionUnderParent(Vec3 world) {
     const Vec3 pp = parent_->position();
     const Vec3 ps = parent_->lossyScale();
     const Vec2 d = rotateBy({world.x - pp.x, world.y - pp.y}, -parent_->rotation());
     setLocalPosition({safeDivide(d.x, ps.x), safeDivide(d.y, ps.y), world.z - pp.z});
 }
 
-void GameObject::setRotation(float worldDegrees) {
-    setLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
-}
 
 }  // namespace engine

@@ -43,17 +43,33 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     float localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p);
-    void setLocalRotation(float degrees);
-    void setLocalScale(Vec3 s);  // a Vec2 converts with z = 0
+    // Inline, as the world setters of roots: physics writes every moved
+    // body back each step.
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        touch();
+    }
+    void setLocalScale(Vec3 s) {  // a Vec2 converts with z = 0
+        localScale_ = s;
+        touch();
+    }
 
     // A root's world values are its local ones, asked for by scripts and
     // physics every step: inline, without a call.
     Vec3 position() const { return parent_ ? worldPosition() : localPosition_; }  // world position
     float rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }  // world angle about z, degrees
     Vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }  // product of the local scales up the tree
-    void setPosition(Vec3 world); // a Vec2 converts with z = 0
-    void setRotation(float worldDegrees);
+    void setPosition(Vec3 world) {  // a Vec2 converts with z = 0
+        if (parent_) setPositionUnderParent(world);
+        else setLocalPosition(world);
+    }
+    void setRotation(float worldDegrees) {
+        setLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
+    }
     void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
     // Maps a point from this object's local space to world space.
     Vec2 transformPoint(Vec2 local) const;
@@ -87,7 +103,14 @@ public:
 
 private:
     friend class Engine;
-    void touch();
+    friend class Behaviour;  // sleeps on the transform stamp
+    void touch() {
+        ++transformStamp_;
+        if (sleepers_) ++gSleepMoves;
+        if (!children_.empty()) touchChildren();
+    }
+    void touchChildren();
+    void setPositionUnderParent(Vec3 world);
     Vec3 worldPosition() const;
     Vec3 worldScale() const;
     // Works out activeInHierarchy again here and under it.
@@ -108,6 +131,16 @@ private:
     float localRotation_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     std::uint32_t transformStamp_ = 0;
+    // Behaviours asleep on this transform: its writes may wake them.
+    mutable std::uint32_t sleepers_ = 0;
 };
+
+inline bool Behaviour::sleeping() {
+    if (wakeA_->value == seenA_ && (!wakeB_ || wakeB_->value == seenB_) &&
+        (!wakeObject_ || wakeObject_->transformStamp_ == seenT_))
+        return true;
+    wake();
+    return false;
+}
 
 }  // namespace engine

@@ -143,7 +143,7 @@ private:
     bool entered(const std::string& scene) {
         for (float t = 0; t < kTransitionSeconds && !engine_->isLoaded(scene); t += engine::kFixedStep) frame();
         if (!engine_->isLoaded(scene)) {
-            fail("\"" + scene + "\" did not load; status \"" + DirectorScript::stageStatus + "\"" + drainDiagnostics());
+            fail("\"" + scene + "\" did not load; status \"" + DirectorScript::stageStatus.get() + "\"" + drainDiagnostics());
             return false;
         }
         ++report_.sceneLoads;
@@ -214,7 +214,7 @@ private:
 
     bool standingBy(const std::string& stage) {
         if (DirectorScript::stageStatus != game::kStandBy) {
-            fail("\"" + stage + "\" started with status \"" + DirectorScript::stageStatus + "\"");
+            fail("\"" + stage + "\" started with status \"" + DirectorScript::stageStatus.get() + "\"");
             return false;
         }
         return true;

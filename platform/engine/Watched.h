@@ -1,0 +1,79 @@
+#pragma once
+// Shared values whose writes are counted. A behaviour that only shows such
+// values (lives, the stage played) does nothing while they stay as they
+// were: it sleeps until the count moves (Behaviour::sleepUntilMoved)
+// instead of checking them every frame. Every write counts, even of the
+// same value, so a sleeper can never miss one.
+#include <cstdint>
+#include <ostream>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+// Moves with everything that may wake a sleeping behaviour (a write counted
+// by a WriteCount or a transform write on an object that a behaviour sleeps
+// on): while it stays, the engine passes the sleepers by without looking at
+// them. gFallsAsleep moves when one falls asleep: it leaves the awake ones
+// at the next pass. Engines run on one thread.
+inline std::uint64_t gSleepMoves = 0;
+inline std::uint64_t gFallsAsleep = 0;
+
+// The writes so far of the values tied to it.
+struct WriteCount {
+    std::uint64_t value = 0;
+    mutable std::uint32_t sleepers = 0;  // behaviours asleep on it
+    void note() {
+        ++value;
+        if (sleepers) ++gSleepMoves;
+    }
+};
+
+template <class T>
+class Watched {
+public:
+    explicit Watched(WriteCount& count, T value = T{}) : count_(&count), value_(std::move(value)) {}
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched&) = delete;
+
+    template <class U>
+    Watched& operator=(U&& v) {
+        value_ = std::forward<U>(v);
+        count_->note();
+        return *this;
+    }
+    template <class U>
+    Watched& operator+=(const U& v) {
+        value_ += v;
+        count_->note();
+        return *this;
+    }
+    template <class U>
+    Watched& operator-=(const U& v) {
+        value_ -= v;
+        count_->note();
+        return *this;
+    }
+    void clear() {
+        value_.clear();
+        count_->note();
+    }
+
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+    bool empty() const { return value_.empty(); }
+
+    template <class U>
+    friend bool operator==(const Watched& a, const U& b)
+        requires(!std::is_same_v<std::remove_cvref_t<U>, Watched>) && requires(const T& t, const U& u) { t == u; }
+    {
+        return a.value_ == b;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Watched& w) { return os << w.value_; }
+
+private:
+    WriteCount* count_;
+    T value_;
+};
+
+}  // namespace engine

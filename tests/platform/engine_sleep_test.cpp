@@ -1,0 +1,140 @@
+// Behaviours asleep until a counted value or their transform is written:
+// they wake in their own turn of the pass, as if they had looked each frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Watched.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+engine::WriteCount gWrites;
+engine::Watched<int> gShown{gWrites, 0};
+bool gWriteInPass = false;
+
+// Logs what it shows, then sleeps until the shown value is written; with
+// watchObject, also until its transform is.
+class Shower final : public engine::Behaviour {
+public:
+    bool watchObject = false;
+    void update() override {
+        gLog.push_back(gameObject().name + ":" + std::to_string(gShown.get()));
+        if (watchObject) sleepUntilMoved(gWrites, gameObject());
+        else sleepUntilMoved(gWrites);
+    }
+};
+
+// Writes the shown value in the update pass when asked to.
+class Writer final : public engine::Behaviour {
+public:
+    void update() override {
+        if (!gWriteInPass) return;
+        gWriteInPass = false;
+        gShown += 1;
+        gLog.push_back("write");
+    }
+};
+
+class EngineSleep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gLog.clear();
+        gShown = 0;
+        gWriteInPass = false;
+        registry.add<Shower>("Shower");
+        registry.add<Writer>("Writer");
+        e = std::make_unique<engine::Engine>(registry);
+    }
+    Shower& shower(const std::string& name) {
+        return e->addComponent<Shower>(e->createObject(name), "Shower");
+    }
+    std::vector<std::string> frame() {
+        gLog.clear();
+        e->frame(engine::kFixedStep);
+        return gLog;
+    }
+    engine::Registry registry;
+    std::unique_ptr<engine::Engine> e;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(EngineSleep, ASleeperRunsOnlyAfterAWriteAndInItsOwnTurn) {
+    shower("A");
+    e->addComponent<Writer>(e->createObject("W"), "Writer");
+    shower("B");
+    EXPECT_EQ(frame(), (Log{"A:0", "B:0"}));
+    EXPECT_EQ(frame(), Log{});
+    EXPECT_EQ(frame(), Log{});
+
+    // Written between frames: both look again in the next pass, in order.
+    gShown = 5;
+    EXPECT_EQ(frame(), (Log{"A:5", "B:5"}));
+    EXPECT_EQ(frame(), Log{});
+
+    // Written in the pass: the one after the writer sees it in the same
+    // pass, the one before it in the next, as each looking every frame would.
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"write", "B:6"}));
+    EXPECT_EQ(frame(), (Log{"A:6"}));
+    EXPECT_EQ(frame(), Log{});
+
+    // Writing the same value again counts too.
+    gShown = 6;
+    EXPECT_EQ(frame(), (Log{"A:6", "B:6"}));
+}
+
+TEST_F(EngineSleep, ATransformWriteOnTheObjectOrAParentWakesItsSleeper) {
+    engine::GameObject& parent = e->createObject("Parent");
+    Shower& s = shower("Child");
+    s.watchObject = true;
+    s.gameObject().setParent(&parent);
+    shower("Other");
+    EXPECT_EQ(frame(), (Log{"Child:0", "Other:0"}));
+    EXPECT_EQ(frame(), Log{});
+    parent.setPosition(engine::Vec3{1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(frame(), Log{"Child:0"});
+    s.gameObject().setLocalRotation(10.0f);
+    EXPECT_EQ(frame(), Log{"Child:0"});
+    EXPECT_EQ(frame(), Log{});
+}
+
+TEST_F(EngineSleep, WritesLeaveTheEngineAloneOnceNoSleeperIsLeft) {
+    Shower& s = shower("A");
+    frame();
+    EXPECT_TRUE(s.asleep());
+    EXPECT_EQ(gWrites.sleepers, 1u);
+    const std::uint64_t moves = engine::gSleepMoves;
+    gShown = 1;  // wakes it: the engine has to look
+    EXPECT_NE(engine::gSleepMoves, moves);
+    e->destroy(s.gameObject());
+    frame();
+    EXPECT_EQ(gWrites.sleepers, 0u);  // destroyed asleep, it left the count
+    const std::uint64_t after = engine::gSleepMoves;
+    gShown = 2;
+    EXPECT_EQ(engine::gSleepMoves, after);
+}
+
+TEST(Watched, EveryWriteCountsAndReadsAsTheValue) {
+    engine::WriteCount n;
+    engine::Watched<int> lives{n, 3};
+    engine::Watched<std::string> status{n};
+    lives -= 1;
+    lives += 2;
+    lives = 4;
+    status = std::string_view{"play"};
+    status.clear();
+    EXPECT_EQ(n.value, 5u);
+    EXPECT_EQ(lives, 4);
+    EXPECT_TRUE(lives >= 4 && lives.get() == 4);
+    EXPECT_TRUE(status.empty());
+    status = "miss";
+    EXPECT_TRUE(status == std::string_view{"miss"} && std::string_view{"miss"} == status && status != "play");
+    const std::string& s = status;
+    EXPECT_EQ(s, "miss");
+}
+
+}  // namespace
