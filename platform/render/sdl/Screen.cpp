@@ -92,12 +92,18 @@ std::string Screen::rendererName() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
-void Screen::begin() {
+SDL_Surface* Screen::pixels() const {
+    if (!software_) return nullptr;
+    if (surface_) return surface_;
+    return window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
+void Screen::begin(bool clearBars) {
     const PixelRect& v = box_.view();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_RenderSetViewport(renderer_, nullptr);
-    if (v.x != 0 || v.y != 0 || v.w != ow || v.h != oh) {
+    if (clearBars && (v.x != 0 || v.y != 0 || v.w != ow || v.h != oh)) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }

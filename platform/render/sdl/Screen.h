@@ -46,9 +46,12 @@ public:
     int refreshRate() const;  // Hz of the window's display, 60 when unknown
     std::string rendererName() const;
 
-    // Starts a frame: the bars black and drawing confined to the view,
-    // which the frame then fills.
-    void begin();
+    // Starts a frame: drawing confined to the view, which the frame then
+    // fills, and the bars black (clearBars: cleared now).
+    void begin(bool clearBars = true);
+    // The pixels SDL's software renderer draws on (the window's surface,
+    // or the offscreen picture); null with any other renderer.
+    SDL_Surface* pixels() const;
     void present();
     // The output as it has been drawn since begin(), before present(): 8-bit
     // RGBA, rows top to bottom. False with the reason in error.

@@ -1,0 +1,262 @@
+#include "platform/render/sdl/Redraw.h"
+
+#include <algorithm>
+
+namespace engine::sdl {
+
+namespace {
+constexpr double kWholeShare = 0.6;       // changed rectangles covering more of the view than this: draw it all
+constexpr std::uint64_t kCopyFrames = 120;  // a scaled copy not drawn for this many frames is dropped
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
+}  // namespace
+
+Redraw::~Redraw() {
+    for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+}
+
+void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function<void()>& layers) {
+    ++frameNumber_;
+    stats_ = {};
+    if (w != w_ || h != h_) {
+        // The sprites' textures are made again at a new size.
+        for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+        copies_.clear();
+        valid_ = false;
+    }
+    w_ = w, h_ = h;
+    whole = whole || !keep_ || !valid_ || wholeAlways_;
+    if (keep_) {
+        markPrescaled(frame);
+        if (!whole) changedRects(frame, whole);
+    }
+    std::vector<DrawOp>& ops = frame.ops();
+    // Scaled copies are made before any clip is set.
+    for (const DrawOp& op : ops) {
+        if (!op.prescaled) continue;
+        bool drawn = whole;
+        for (std::size_t r = 0; !drawn && r < rects_.size(); ++r) drawn = overlap(op.bounds, rects_[r]);
+        if (drawn) scaledCopy(op.texture, op.rect.w, op.rect.h);
+    }
+    if (whole) {
+        stats_.whole = true;
+        stats_.pixels = static_cast<std::int64_t>(w) * h;
+        for (const DrawOp& op : ops) drawOp(frame, op, nullptr);
+        layers();
+    } else {
+        for (const SDL_Rect& r : rects_) {
+            SDL_RenderSetClipRect(renderer_, &r);
+            for (const DrawOp& op : ops)
+                if (overlap(op.bounds, r)) drawOp(frame, op, &r);
+            layers();
+            stats_.pixels += static_cast<std::int64_t>(r.w) * r.h;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        stats_.rectangles = static_cast<int>(rects_.size());
+    }
+    last_.swap(frame);
+    valid_ = keep_;
+    if (frameNumber_ % kCopyFrames == 0) sweepCopies();
+}
+
+void Redraw::markPrescaled(DrawList& frame) {
+    // Match this frame's things to the last frame's by key; a key seen
+    // twice in a frame matches once.
+    lastKeys_.clear();
+    for (std::size_t i = 0; i < last_.ops().size(); ++i)
+        lastKeys_.emplace_back(last_.ops()[i].key, static_cast<std::uint32_t>(i));
+    std::sort(lastKeys_.begin(), lastKeys_.end());
+    lastUsed_.assign(last_.ops().size(), 0);
+    std::vector<DrawOp>& ops = frame.ops();
+    matched_.assign(ops.size(), -1);
+    for (std::size_t j = 0; j < ops.size(); ++j) {
+        auto it = std::lower_bound(lastKeys_.begin(), lastKeys_.end(), std::make_pair(ops[j].key, std::uint32_t{0}));
+        for (; it != lastKeys_.end() && it->first == ops[j].key; ++it)
+            if (!lastUsed_[it->second]) {
+                lastUsed_[it->second] = 1;
+                matched_[j] = static_cast<int>(it->second);
+                break;
+            }
+        DrawOp& op = ops[j];
+        if (op.kind != DrawOp::kImage || !plain(op)) continue;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
+        if (tw == op.rect.w && th == op.rect.h) continue;
+        // Scaled: from its copy once it keeps its size.
+        if (matched_[j] >= 0) {
+            const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
+            op.prescaled = before.kind == DrawOp::kImage && before.texture == op.texture && plain(before) &&
+                           before.rect.w == op.rect.w && before.rect.h == op.rect.h;
+        }
+    }
+}
+
+void Redraw::changedRects(const DrawList& frame, bool& whole) {
+    rects_.clear();
+    const std::vector<DrawOp>& ops = frame.ops();
+    int lastSame = -1;
+    for (std::size_t j = 0; j < ops.size(); ++j) {
+        const DrawOp& op = ops[j];
+        if (matched_[j] < 0) {
+            rects_.push_back(op.bounds);
+            continue;
+        }
+        const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
+        const bool same = op.kind == DrawOp::kRibbon
+                              ? before.kind == DrawOp::kRibbon && op.bounds.x == before.bounds.x &&
+                                    op.bounds.y == before.bounds.y && op.bounds.w == before.bounds.w &&
+                                    op.bounds.h == before.bounds.h && frame.sameRibbon(op, last_, before)
+                              : op.sameAs(before);
+        if (!same) {
+            rects_.push_back(before.bounds);
+            rects_.push_back(op.bounds);
+            continue;
+        }
+        // Unchanged things that swapped places change where they overlap.
+        if (matched_[j] < lastSame) {
+            whole = true;
+            return;
+        }
+        lastSame = matched_[j];
+    }
+    for (std::size_t i = 0; i < last_.ops().size(); ++i)
+        if (!lastUsed_[i]) rects_.push_back(last_.ops()[i].bounds);
+    mergeRects();
+    std::int64_t area = 0;
+    for (const SDL_Rect& r : rects_) area += static_cast<std::int64_t>(r.w) * r.h;
+    if (static_cast<double>(area) > kWholeShare * static_cast<double>(w_) * h_) whole = true;
+}
+
+void Redraw::mergeRects() {
+    rects_.erase(std::remove_if(rects_.begin(), rects_.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
+                 rects_.end());
+    // Until no two overlap: then a thing drawn whole lies in one of them,
+    // and nothing is drawn twice.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects_.size(); ++i)
+            for (std::size_t j = i + 1; j < rects_.size();) {
+                if (overlap(rects_[i], rects_[j])) {
+                    rects_[i] = unite(rects_[i], rects_[j]);
+                    rects_[j] = rects_.back();
+                    rects_.pop_back();
+                    merged = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+}
+
+void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip) {
+    ++stats_.ops;
+    switch (op.kind) {
+        case DrawOp::kFill:
+            if (op.colour.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, 255);
+                SDL_RenderFillRect(renderer_, &op.rect);
+            } else if (surface_ && surface_->format->BytesPerPixel == 4) {
+                blendFill(op.rect, op.colour, clip);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+                SDL_RenderFillRect(renderer_, &op.rect);
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            return;
+        case DrawOp::kImage: {
+            SDL_Texture* t = op.prescaled ? scaledCopy(op.texture, op.rect.w, op.rect.h) : op.texture;
+            if (!t) t = op.texture;
+            SDL_SetTextureColorMod(t, static_cast<Uint8>(op.tint >> 24), static_cast<Uint8>(op.tint >> 16),
+                                   static_cast<Uint8>(op.tint >> 8));
+            SDL_SetTextureAlphaMod(t, static_cast<Uint8>(op.tint));
+            SDL_SetTextureBlendMode(t, op.blend);
+            // Unturned, unmirrored images take the plain copy: the software
+            // renderer turns every other one through a scratch image.
+            if (plain(op))
+                SDL_RenderCopy(renderer_, t, nullptr, &op.rect);
+            else
+                SDL_RenderCopyEx(renderer_, t, nullptr, &op.rect, op.angle, nullptr, static_cast<SDL_RendererFlip>(op.flip));
+            return;
+        }
+        case DrawOp::kRibbon:
+            SDL_RenderGeometry(renderer_, nullptr, list.vertices().data() + op.first, static_cast<int>(op.vertexCount),
+                               list.indices().data() + op.firstIndex, static_cast<int>(op.indexCount));
+            return;
+    }
+}
+
+void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
+    // What SDL has queued lands first.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&rect, clip ? clip : &view, &area)) return;
+    area.x += origin_.x, area.y += origin_.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&area, &all, &area)) return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    // Each channel d becomes (c * a + d * (255 - a)) / 255, rounded; two
+    // channels at a time in the halves of a 32-bit word.
+    const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
+    const Uint32 a = c.a, ia = 255u - c.a;
+    const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + area.x;
+        for (int x = 0; x < area.w; ++x) {
+            const Uint32 d = row[x];
+            Uint32 rb = (d & 0x00ff00ffu) * ia + srb;
+            rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            Uint32 ag = ((d >> 8) & 0x00ff00ffu) * ia + sag;
+            ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+            row[x] = rb | ag;
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+SDL_Texture* Redraw::scaledCopy(SDL_Texture* texture, int w, int h) {
+    Copy& copy = copies_[CopyKey{texture, w, h}];
+    copy.used = frameNumber_;
+    if (copy.texture) return copy.texture;
+    copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy.texture) return nullptr;
+    SDL_Rect view, clip;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, copy.texture);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, &view);
+    SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&clip) ? nullptr : &clip);
+    return copy.texture;
+}
+
+void Redraw::sweepCopies() {
+    for (auto it = copies_.begin(); it != copies_.end();)
+        if (it->second.used + kCopyFrames < frameNumber_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,101 @@
+#pragma once
+// Draws a frame's list (DrawList.h) over the picture the last frame left:
+// for SDL's software renderer, only the rectangles whose content changed
+// (each changed, new or gone thing's old and new bounds, merged until no
+// two overlap) are drawn again, every layer that touches one, bottom to
+// top, clipped to it. A change of the whole view (the first frame, a new
+// size, the camera moving, a fade) draws everything.
+//
+// Exactness: SDL's software renderer samples a scaled image differently
+// when a clip cuts it, so an image drawn at a size other than its
+// texture's is drawn from a copy scaled to that size once it keeps the
+// size (a plain, uncut copy), and directly while its size changes, when
+// its whole box is redrawn anyway. Translucent fills are blended here,
+// straight on the picture's pixels: SDL's blended fill is its slow path.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL_render.h>
+
+#include "platform/render/sdl/DrawList.h"
+
+namespace engine::sdl {
+
+class Redraw {
+public:
+    explicit Redraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~Redraw();
+    Redraw(const Redraw&) = delete;
+    Redraw& operator=(const Redraw&) = delete;
+
+    // Off: every frame is drawn whole (a GPU renderer's picture does not
+    // last from one frame to the next).
+    void keepPicture(bool on) { keep_ = on; }
+    // With the picture kept: draw every frame whole all the same, as the
+    // changed rectangles would draw it (to check them against).
+    void wholeEveryFrame(bool on) { wholeAlways_ = on; }
+    // The pixels the renderer draws on, and where the view lies in them;
+    // null: translucent fills go through SDL.
+    void drawsOn(SDL_Surface* surface, SDL_Point viewOrigin) {
+        surface_ = surface;
+        origin_ = viewOrigin;
+    }
+
+    struct Stats {
+        bool whole = false;     // everything drawn
+        int rectangles = 0;     // else: how many were drawn again
+        std::int64_t pixels = 0;  // their area
+        int ops = 0;            // draws made
+    };
+
+    // Draws frame (view w x h; the renderer's viewport is the view) and,
+    // over it, layers(), which draws the front end's layers; whole: draw
+    // everything (the layers changed). The list is kept for the next frame.
+    void draw(DrawList& frame, int w, int h, bool whole, const std::function<void()>& layers);
+    const Stats& stats() const { return stats_; }
+    // The next frame is drawn whole.
+    void forget() { last_.clear(), valid_ = false; }
+
+private:
+    void markPrescaled(DrawList& frame);
+    void changedRects(const DrawList& frame, bool& whole);
+    void mergeRects();
+    void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
+    void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
+    SDL_Texture* scaledCopy(SDL_Texture* texture, int w, int h);
+    void sweepCopies();
+
+    SDL_Renderer* renderer_;
+    bool keep_ = false;
+    bool wholeAlways_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Point origin_{};
+    DrawList last_;
+    bool valid_ = false;
+    int w_ = 0, h_ = 0;
+    Stats stats_;
+    std::uint64_t frameNumber_ = 0;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> lastKeys_;  // last_'s keys, sorted, with their index
+    std::vector<int> matched_;                  // per op of frame: the index in last_, or -1
+    std::vector<char> lastUsed_;                // per op of last_: matched this frame
+    std::vector<SDL_Rect> rects_;
+    struct CopyKey {
+        SDL_Texture* texture;
+        int w, h;
+        bool operator==(const CopyKey& o) const { return texture == o.texture && w == o.w && h == o.h; }
+    };
+    struct CopyHash {
+        std::size_t operator()(const CopyKey& k) const {
+            return std::hash<const void*>()(k.texture) ^ (static_cast<std::size_t>(k.w) << 20) ^ static_cast<std::size_t>(k.h);
+        }
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<CopyKey, Copy, CopyHash> copies_;
+};
+
+}  // namespace engine::sdl
