@@ -1,6 +1,7 @@
 #include "platform/render/sdl/Redraw.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::sdl {
 
@@ -198,6 +199,11 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
     }
 }
 
+namespace {
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+}  // namespace
+
 void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
     // What SDL has queued lands first.
     SDL_RenderFlush(renderer_);
@@ -213,9 +219,25 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
     const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
     const Uint32 a = c.a, ia = 255u - c.a;
     const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    // Two pixels at a time as eight 16-bit lanes, the same sums.
+    Words8 s2, ia2;
+    for (int k = 0; k < 8; ++k) {
+        const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
+        s2[k] = static_cast<std::uint16_t>(ch * a + 128u);
+        ia2[k] = static_cast<std::uint16_t>(ia);
+    }
     for (int y = area.y; y < area.y + area.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + area.x;
-        for (int x = 0; x < area.w; ++x) {
+        int x = 0;
+        for (; x + 2 <= area.w; x += 2) {
+            Bytes8 d;
+            std::memcpy(&d, row + x, sizeof d);
+            Words8 v = __builtin_convertvector(d, Words8) * ia2 + s2;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(v, Bytes8);
+            std::memcpy(row + x, &out, sizeof out);
+        }
+        for (; x < area.w; ++x) {
             const Uint32 d = row[x];
             Uint32 rb = (d & 0x00ff00ffu) * ia + srb;
             rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
