@@ -23,7 +23,15 @@ bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
 }  // namespace
 
 Redraw::~Redraw() {
-    for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+    for (auto& [key, copy] : copies_) {
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+        if (copy.pixels) SDL_FreeSurface(copy.pixels);
+    }
+}
+
+bool Redraw::blendsHere() const {
+    return surface_ && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                        surface_->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
 void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function<void()>& layers) {
@@ -31,7 +39,10 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
     stats_ = {};
     if (w != w_ || h != h_) {
         // The sprites' textures are made again at a new size.
-        for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+        for (auto& [key, copy] : copies_) {
+            if (copy.texture) SDL_DestroyTexture(copy.texture);
+            if (copy.pixels) SDL_FreeSurface(copy.pixels);
+        }
         copies_.clear();
         valid_ = false;
     }
@@ -47,7 +58,7 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
         if (!op.prescaled) continue;
         bool drawn = whole;
         for (std::size_t r = 0; !drawn && r < rects_.size(); ++r) drawn = overlap(op.bounds, rects_[r]);
-        if (drawn) scaledCopy(op.texture, op.rect.w, op.rect.h);
+        if (drawn) copyAt(op.texture, op.rect.w, op.rect.h);
     }
     if (whole) {
         stats_.whole = true;
@@ -80,6 +91,7 @@ void Redraw::markPrescaled(DrawList& frame) {
     lastUsed_.assign(last_.ops().size(), 0);
     std::vector<DrawOp>& ops = frame.ops();
     matched_.assign(ops.size(), -1);
+    const bool here = blendsHere();
     for (std::size_t j = 0; j < ops.size(); ++j) {
         auto it = std::lower_bound(lastKeys_.begin(), lastKeys_.end(), std::make_pair(ops[j].key, std::uint32_t{0}));
         for (; it != lastKeys_.end() && it->first == ops[j].key; ++it)
@@ -92,8 +104,8 @@ void Redraw::markPrescaled(DrawList& frame) {
         if (op.kind != DrawOp::kImage || !plain(op)) continue;
         int tw = 0, th = 0;
         SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
-        if (tw == op.rect.w && th == op.rect.h) continue;
-        // Scaled: from its copy once it keeps its size.
+        if (!here && tw == op.rect.w && th == op.rect.h) continue;
+        // From its copy once it keeps its size.
         if (matched_[j] >= 0) {
             const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
             op.prescaled = before.kind == DrawOp::kImage && before.texture == op.texture && plain(before) &&
@@ -178,8 +190,16 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             return;
         case DrawOp::kImage: {
-            SDL_Texture* t = op.prescaled ? scaledCopy(op.texture, op.rect.w, op.rect.h) : op.texture;
-            if (!t) t = op.texture;
+            SDL_Texture* t = op.texture;
+            if (op.prescaled) {
+                if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h)) {
+                    if (copy->pixels) {
+                        blendImage(copy->pixels, op, clip);
+                        return;
+                    }
+                    if (copy->texture) t = copy->texture;
+                }
+            }
             SDL_SetTextureColorMod(t, static_cast<Uint8>(op.tint >> 24), static_cast<Uint8>(op.tint >> 16),
                                    static_cast<Uint8>(op.tint >> 8));
             SDL_SetTextureAlphaMod(t, static_cast<Uint8>(op.tint));
@@ -249,10 +269,10 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
-SDL_Texture* Redraw::scaledCopy(SDL_Texture* texture, int w, int h) {
+Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
     Copy& copy = copies_[CopyKey{texture, w, h}];
     copy.used = frameNumber_;
-    if (copy.texture) return copy.texture;
+    if (copy.texture || copy.pixels) return &copy;
     copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy.texture) return nullptr;
     SDL_Rect view, clip;
@@ -265,16 +285,110 @@ SDL_Texture* Redraw::scaledCopy(SDL_Texture* texture, int w, int h) {
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    if (blendsHere()) {
+        copy.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (copy.pixels &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.pixels->pixels, copy.pixels->pitch) != 0) {
+            SDL_FreeSurface(copy.pixels);
+            copy.pixels = nullptr;
+        }
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, &view);
     SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&clip) ? nullptr : &clip);
-    return copy.texture;
+    if (copy.pixels) {
+        SDL_DestroyTexture(copy.texture);
+        copy.texture = nullptr;
+    }
+    return &copy;
+}
+
+namespace {
+// One pixel of an image over one of the picture, both 0xAARRGGBB: the
+// image's channels modulated by the tint's (0xRRGGBBAA), then each channel
+// d of the picture becomes (s * a + d * (255 - a)) / 255 and its alpha
+// (255 * a + d * (255 - a)) / 255, rounded.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
+inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
+    std::uint32_t c[4];
+    for (int k = 0; k < 4; ++k) {
+        c[k] = (s >> (8 * k)) & 0xffu;
+        if (tinted) c[k] = div255(c[k] * tint[k]);
+    }
+    const std::uint32_t a = c[3];
+    Uint32 out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t dk = (d >> (8 * k)) & 0xffu;
+        out |= div255((k == 3 ? 255u * a : c[k] * a) + dk * (255u - a)) << (8 * k);
+    }
+    return out;
+}
+}  // namespace
+
+void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&op.rect, clip ? clip : &view, &area)) return;
+    const int sx = area.x - op.rect.x, sy = area.y - op.rect.y;  // where in the image
+    area.x += origin_.x, area.y += origin_.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&area, &all, &inside)) return;
+    const int ox = sx + (inside.x - area.x), oy = sy + (inside.y - area.y);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const bool tinted = op.tint != 0xffffffffu;
+    // The tint in the pixels' byte order (blue, green, red, alpha).
+    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
+                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
+                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
+    Words8 tint2, alphaLanes{};
+    for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
+    alphaLanes[3] = alphaLanes[7] = 255;
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};
+    for (int y = 0; y < inside.h; ++y) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
+                                                          (oy + y) * image->pitch) + ox;
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (inside.y + y) * surface_->pitch) +
+                    inside.x;
+        if (op.blend == SDL_BLENDMODE_NONE) {
+            std::memcpy(dst, src, static_cast<std::size_t>(inside.w) * 4);
+            continue;
+        }
+        int x = 0;
+        for (; x + 2 <= inside.w; x += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, src + x, 8);
+            const std::uint64_t alphas = two & 0xff000000ff000000ull;
+            if (alphas == 0) continue;  // both clear: the picture stays
+            if (alphas == 0xff000000ff000000ull && !tinted) {
+                std::memcpy(dst + x, &two, 8);  // both solid: the image's
+                continue;
+            }
+            Bytes8 sb, db;
+            std::memcpy(&sb, &two, 8);
+            std::memcpy(&db, dst + x, 8);
+            Words8 s = __builtin_convertvector(sb, Words8);
+            if (tinted) {
+                s = s * tint2 + 128;
+                s = (s + (s >> 8)) >> 8;
+            }
+            const Words8 a = __builtin_shuffle(s, alphaOf);
+            const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
+            const Words8 v = (v0 + (v0 >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(v, Bytes8);
+            std::memcpy(dst + x, &out, 8);
+        }
+        for (; x < inside.w; ++x) dst[x] = blendPixel(src[x], dst[x], tint, tinted);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 void Redraw::sweepCopies() {
     for (auto it = copies_.begin(); it != copies_.end();)
         if (it->second.used + kCopyFrames < frameNumber_) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
             it = copies_.erase(it);
         } else {
             ++it;

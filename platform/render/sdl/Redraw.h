@@ -7,11 +7,12 @@
 // size, the camera moving, a fade) draws everything.
 //
 // Exactness: SDL's software renderer samples a scaled image differently
-// when a clip cuts it, so an image drawn at a size other than its
-// texture's is drawn from a copy scaled to that size once it keeps the
-// size (a plain, uncut copy), and directly while its size changes, when
-// its whole box is redrawn anyway. Translucent fills are blended here,
-// straight on the picture's pixels: SDL's blended fill is its slow path.
+// when a clip cuts it, so an unturned image is drawn from a copy at its
+// drawn size once it keeps the size (the copy's pixels, blended here
+// straight on the picture's, each pixel on its own), and by SDL only while
+// its size changes, when its whole box is redrawn anyway. Translucent
+// fills are blended here too: SDL's blended fill and its alpha-modulated
+// blit are its slow paths.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -64,7 +65,13 @@ private:
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
-    SDL_Texture* scaledCopy(SDL_Texture* texture, int w, int h);
+    struct Copy;
+    // The texture drawn plainly at w x h, made once: the copy's pixels when
+    // they can be blended here, else a texture.
+    Copy* copyAt(SDL_Texture* texture, int w, int h);
+    // Whether images are blended here, straight on the picture's pixels.
+    bool blendsHere() const;
+    void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
     void sweepCopies();
 
     SDL_Renderer* renderer_;
@@ -93,6 +100,7 @@ private:
     };
     struct Copy {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
         std::uint64_t used = 0;
     };
     std::unordered_map<CopyKey, Copy, CopyHash> copies_;
