@@ -105,8 +105,9 @@ void Redraw::markPrescaled(DrawList& frame) {
         if (op.kind != DrawOp::kImage || !plain(op)) continue;
         int tw = 0, th = 0;
         SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
-        if (!here && tw == op.rect.w && th == op.rect.h) continue;
-        // From its copy once it keeps its size.
+        // Blended here, every unturned image is drawn from its copy at its
+        // size; for SDL, a scaled one once it keeps its size.
+        if (here || (tw == op.rect.w && th == op.rect.h)) continue;
         if (matched_[j] >= 0) {
             const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
             op.prescaled = before.kind == DrawOp::kImage && before.texture == op.texture && plain(before) &&
@@ -192,11 +193,9 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
             return;
         case DrawOp::kImage: {
             SDL_Texture* t = op.texture;
-            if (!op.prescaled && blendsHere()) {
-                int tw = 0, th = 0;
-                SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
-                if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
-                    blendSampled(copy->pixels, op, clip);
+            if (plain(op) && blendsHere()) {
+                if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h); copy && copy->pixels) {
+                    blendImage(copy->pixels, op, clip);
                     return;
                 }
             }
@@ -285,8 +284,8 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     if (blendsHere() && (tw != w || th != h)) {
-        // Scaled here from the texture's own pixels, as blendSampled scales:
-        // an image looks the same moving and at rest.
+        // Scaled here from the texture's own pixels, nearest to each
+        // pixel's centre: SDL's scaled and modulated blit is its slow path.
         Copy* native = copyAt(texture, tw, th);
         Copy& again = copies_[CopyKey{texture, w, h}];  // the map may have grown
         if (!native || !native->pixels) return nullptr;
@@ -409,69 +408,6 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
             std::memcpy(dst + x, &out, 8);
         }
         for (; x < inside.w; ++x) dst[x] = blendPixel(src[x], dst[x], tint, tinted);
-    }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-}
-
-void Redraw::blendSampled(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
-    SDL_RenderFlush(renderer_);
-    const SDL_Rect view{0, 0, w_, h_};
-    SDL_Rect area;
-    if (!SDL_IntersectRect(&op.bounds, clip ? clip : &view, &area)) return;
-    // In the picture's pixels, within the picture.
-    SDL_Rect shifted{area.x + origin_.x, area.y + origin_.y, area.w, area.h};
-    const SDL_Rect all{0, 0, surface_->w, surface_->h};
-    if (!SDL_IntersectRect(&shifted, &all, &shifted)) return;
-    area = {shifted.x - origin_.x, shifted.y - origin_.y, shifted.w, shifted.h};
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    const int tw = image->w, th = image->h, w = op.rect.w, h = op.rect.h;
-    const bool mirrorX = (op.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (op.flip & SDL_FLIP_VERTICAL) != 0;
-    const bool tinted = op.tint != 0xffffffffu;
-    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
-                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
-                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
-    const bool none = op.blend == SDL_BLENDMODE_NONE;
-    auto row = [&](int y) {
-        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (y + origin_.y) * surface_->pitch) + origin_.x;
-    };
-    auto texel = [&](int sx, int sy) {
-        if (mirrorX) sx = tw - 1 - sx;
-        if (mirrorY) sy = th - 1 - sy;
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
-    };
-    auto put = [&](Uint32* p, Uint32 s) { *p = none ? s : blendPixel(s, *p, tint, tinted); };
-    if (op.angle == 0.0) {
-        // The source pixel of each column and row, from the box's corner.
-        columns_.resize(static_cast<std::size_t>(area.w));
-        for (int x = 0; x < area.w; ++x)
-            columns_[static_cast<std::size_t>(x)] =
-                static_cast<int>((2 * static_cast<std::int64_t>(area.x + x - op.rect.x) + 1) * tw / (2 * w));
-        for (int y = 0; y < area.h; ++y) {
-            const int sy = static_cast<int>((2 * static_cast<std::int64_t>(area.y + y - op.rect.y) + 1) * th / (2 * h));
-            Uint32* d = row(area.y + y) + area.x;
-            for (int x = 0; x < area.w; ++x) {
-                const Uint32 s = texel(columns_[static_cast<std::size_t>(x)], sy);
-                if (none || (s >> 24) != 0) put(d + x, s);
-            }
-        }
-    } else {
-        // Each pixel's centre turned back about the box's centre: the
-        // angle is clockwise on the screen.
-        const double a = op.angle * M_PI / 180.0, c = std::cos(a), sn = std::sin(a);
-        const double cx = op.rect.x + 0.5 * w, cy = op.rect.y + 0.5 * h;
-        const double kx = static_cast<double>(tw) / w, ky = static_cast<double>(th) / h;
-        for (int y = area.y; y < area.y + area.h; ++y) {
-            const double dy = y + 0.5 - cy;
-            Uint32* d = row(y);
-            for (int x = area.x; x < area.x + area.w; ++x) {
-                const double dx = x + 0.5 - cx;
-                const double u = dx * c + dy * sn + 0.5 * w, v = -dx * sn + dy * c + 0.5 * h;
-                if (u < 0.0 || v < 0.0 || u >= w || v >= h) continue;
-                const int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
-                const Uint32 s = texel(sx, sy);
-                if (none || (s >> 24) != 0) put(d + x, s);
-            }
-        }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }

@@ -8,14 +8,14 @@
 //
 // Exactness: SDL's software renderer samples a scaled image differently
 // when a clip cuts it. Where the picture's pixels are at hand (SDL's
-// software renderer on a 32-bit picture), images are blended here, each
-// pixel of the picture on its own, from a copy of the texture's pixels: an
-// unturned image that keeps its size from a copy at its drawn size (made
-// once), any other scaled, mirrored and turned here. Otherwise SDL draws
-// them, an unturned image that keeps its size from a copy at that size,
-// and while its size changes its whole box is in one changed rectangle.
-// Translucent fills are blended here too: SDL's blended fill and its
-// alpha-modulated blit are its slow paths.
+// software renderer on a 32-bit picture), unturned images are blended
+// here, each pixel of the picture on its own, from a copy of the texture
+// scaled to the drawn size (made once per size). Turned and mirrored ones
+// SDL draws through a scratch image, which a clip does not change. Without
+// the pixels, SDL draws an unturned image that keeps its size from a copy
+// at that size, and while its size changes its whole box lies in one
+// changed rectangle. Translucent fills are blended here too: SDL's blended
+// fill and its alpha-modulated blit are its slow paths.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -75,10 +75,6 @@ private:
     // Whether images are blended here, straight on the picture's pixels.
     bool blendsHere() const;
     void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
-    // The image scaled to op.rect, mirrored and turned as op says, nearest
-    // pixel to each pixel's centre: each pixel of the picture on its own,
-    // so a clip cuts nothing else.
-    void blendSampled(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
     void sweepCopies();
 
     SDL_Renderer* renderer_;
@@ -95,7 +91,7 @@ private:
     std::vector<int> matched_;                  // per op of frame: the index in last_, or -1
     std::vector<char> lastUsed_;                // per op of last_: matched this frame
     std::vector<SDL_Rect> rects_;
-    std::vector<int> columns_;  // blendSampled's source column of each column
+    std::vector<int> columns_;  // a scaled copy's source column of each column
     struct CopyKey {
         SDL_Texture* texture;
         int w, h;
