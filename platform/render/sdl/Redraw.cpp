@@ -193,9 +193,13 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
             return;
         case DrawOp::kImage: {
             SDL_Texture* t = op.texture;
-            if (plain(op) && blendsHere()) {
-                if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h); copy && copy->pixels) {
-                    blendImage(copy->pixels, op, clip);
+            if (blendsHere()) {
+                int tw = 0, th = 0;
+                if (!plain(op)) SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
+                Copy* copy = plain(op) ? copyAt(op.texture, op.rect.w, op.rect.h) : copyAt(op.texture, tw, th);
+                if (copy && copy->pixels) {
+                    if (plain(op)) blendImage(copy->pixels, op, clip);
+                    else blendTurned(copy->pixels, op, clip);
                     return;
                 }
             }
@@ -338,18 +342,11 @@ namespace {
 // (255 * a + d * (255 - a)) / 255, rounded.
 inline std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
 inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
-    std::uint32_t c[4];
-    for (int k = 0; k < 4; ++k) {
-        c[k] = (s >> (8 * k)) & 0xffu;
-        if (tinted) c[k] = div255(c[k] * tint[k]);
-    }
-    const std::uint32_t a = c[3];
-    Uint32 out = 0;
-    for (int k = 0; k < 4; ++k) {
-        const std::uint32_t dk = (d >> (8 * k)) & 0xffu;
-        out |= div255((k == 3 ? 255u * a : c[k] * a) + dk * (255u - a)) << (8 * k);
-    }
-    return out;
+    std::uint32_t b = s & 0xffu, g = (s >> 8) & 0xffu, r = (s >> 16) & 0xffu, a = s >> 24;
+    if (tinted) b = div255(b * tint[0]), g = div255(g * tint[1]), r = div255(r * tint[2]), a = div255(a * tint[3]);
+    const std::uint32_t ia = 255u - a;
+    return div255(b * a + (d & 0xffu) * ia) | div255(g * a + ((d >> 8) & 0xffu) * ia) << 8 |
+           div255(r * a + ((d >> 16) & 0xffu) * ia) << 16 | div255(255u * a + (d >> 24) * ia) << 24;
 }
 }  // namespace
 
@@ -412,7 +409,54 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
+void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&op.bounds, clip ? clip : &view, &area)) return;
+    SDL_Rect inside{area.x + origin_.x, area.y + origin_.y, area.w, area.h};
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&inside, &all, &inside)) return;
+    area = {inside.x - origin_.x, inside.y - origin_.y, inside.w, inside.h};
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const int tw = image->w, th = image->h;
+    const float w = static_cast<float>(op.rect.w), h = static_cast<float>(op.rect.h);
+    const bool mirrorX = (op.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (op.flip & SDL_FLIP_VERTICAL) != 0;
+    const bool tinted = op.tint != 0xffffffffu;
+    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
+                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
+                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
+    // Each pixel's centre turned back about the box's centre (the angle is
+    // clockwise on the screen) into the box, then scaled to the image's
+    // pixels: a function of the pixel alone, whatever the clip.
+    const float a = static_cast<float>(op.angle * M_PI / 180.0), c = std::cos(a), sn = std::sin(a);
+    const float cx = static_cast<float>(op.rect.x) + 0.5f * w, cy = static_cast<float>(op.rect.y) + 0.5f * h;
+    const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (y + origin_.y) * surface_->pitch) +
+                  origin_.x;
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const float fx = static_cast<float>(x);
+            const float u = fx * c + u0, v = v0 - fx * sn;
+            if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) continue;
+            int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
+            if (mirrorX) sx = tw - 1 - sx;
+            if (mirrorY) sy = th - 1 - sy;
+            const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
+            if ((p >> 24) != 0) d[x] = blendPixel(p, d[x], tint, tinted);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
 void Redraw::sweepCopies() {
+    // What the frame shows is kept, drawn this time or not.
+    for (const DrawOp& op : last_.ops())
+        if (op.kind == DrawOp::kImage)
+            if (auto it = copies_.find(CopyKey{op.texture, op.rect.w, op.rect.h}); it != copies_.end())
+                it->second.used = frameNumber_;
     for (auto it = copies_.begin(); it != copies_.end();)
         if (it->second.used + kCopyFrames < frameNumber_) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -10,8 +10,9 @@
 // when a clip cuts it. Where the picture's pixels are at hand (SDL's
 // software renderer on a 32-bit picture), unturned images are blended
 // here, each pixel of the picture on its own, from a copy of the texture
-// scaled to the drawn size (made once per size). Turned and mirrored ones
-// SDL draws through a scratch image, which a clip does not change. Without
+// scaled to the drawn size (made once per size); turned and mirrored ones
+// are sampled here from the texture's own pixels, each pixel from its
+// centre, turned back. Without
 // the pixels, SDL draws an unturned image that keeps its size from a copy
 // at that size, and while its size changes its whole box lies in one
 // changed rectangle. Translucent fills are blended here too: SDL's blended
@@ -75,6 +76,9 @@ private:
     // Whether images are blended here, straight on the picture's pixels.
     bool blendsHere() const;
     void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
+    // The image (the texture's own pixels) scaled to op.rect, mirrored and
+    // turned as op says, nearest to each pixel's centre.
+    void blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
     void sweepCopies();
 
     SDL_Renderer* renderer_;
