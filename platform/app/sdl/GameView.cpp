@@ -51,7 +51,17 @@ GameView::~GameView() = default;
 void GameView::resized() {
     engine_.setScreenSize(screen_.letterbox().viewSize());
     barsDrawn_ = false;
+    showWhole_ = true;
     redraw_->forget();
+}
+
+void GameView::present() {
+    if (keep_ && !showWhole_ && !redraw_->stats().whole) {
+        screen_.present(redraw_->rectangles());
+    } else {
+        screen_.present();
+        showWhole_ = false;
+    }
 }
 
 void GameView::redrawAll(bool on) {

@@ -72,6 +72,11 @@ public:
     // draw it (off: the default).
     void redrawAll(bool on);
     const Redraw& redraw() const { return *redraw_; }
+    // Shows the frame drawn: only what changed, where that is how the
+    // screen works.
+    void present();
+    // The window was uncovered: the next frame is shown whole.
+    void exposed() { showWhole_ = true; }
 
     SceneRenderer& scene() { return *scene_; }
     SpriteCache& sprites() { return *sprites_; }
@@ -93,6 +98,7 @@ private:
     LocalAdNetwork* network_ = nullptr;
     bool keep_ = false;      // the picture lasts from frame to frame
     bool redrawAll_ = false;
+    bool showWhole_ = true;
     bool barsDrawn_ = false;  // the letterbox bars are black since the last resize
     std::unique_ptr<AdLayer> ads_;
     std::unique_ptr<SoundToggles> toggles_;

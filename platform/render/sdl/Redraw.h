@@ -60,6 +60,8 @@ public:
     // everything (the layers changed). The list is kept for the next frame.
     void draw(DrawList& frame, int w, int h, bool whole, const std::function<void()>& layers);
     const Stats& stats() const { return stats_; }
+    // The rectangles the last frame drew again, when not drawn whole.
+    const std::vector<SDL_Rect>& rectangles() const { return rects_; }
     // The next frame is drawn whole.
     void forget() { last_.clear(), valid_ = false; }
 

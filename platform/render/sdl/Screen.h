@@ -53,6 +53,9 @@ public:
     // or the offscreen picture); null with any other renderer.
     SDL_Surface* pixels() const;
     void present();
+    // Shows only these rectangles of the view (the rest is as last shown),
+    // where SDL's software renderer draws a window; elsewhere as present().
+    void present(const std::vector<SDL_Rect>& changed);
     // The output as it has been drawn since begin(), before present(): 8-bit
     // RGBA, rows top to bottom. False with the reason in error.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) const;
@@ -65,6 +68,7 @@ private:
     Letterbox box_;
     bool vsync_ = false;
     bool software_ = false;
+    std::vector<SDL_Rect> shown_;
 };
 
 }  // namespace engine::sdl
