@@ -30,6 +30,9 @@ struct DrawOp {
     // Drawn from a copy of the texture at rect's size (set by Redraw for an
     // image that stays put at a size other than its texture's).
     bool prescaled = false;
+    // Set by Redraw: an unturned image at the size and of the texture it
+    // had last frame (not compared: it draws the same pixels either way).
+    bool kept = false;
     // kRibbon: vertices [first, first + vertexCount) and indices
     // [firstIndex, firstIndex + indexCount) of the list's stores.
     std::uint32_t first = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;

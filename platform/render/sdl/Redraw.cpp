@@ -24,6 +24,7 @@ bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
 }  // namespace
 
 Redraw::~Redraw() {
+    if (scratch_) SDL_FreeSurface(scratch_);
     for (auto& [key, copy] : copies_) {
         if (copy.texture) SDL_DestroyTexture(copy.texture);
         if (copy.pixels) SDL_FreeSurface(copy.pixels);
@@ -105,14 +106,14 @@ void Redraw::markPrescaled(DrawList& frame) {
         if (op.kind != DrawOp::kImage || !plain(op)) continue;
         int tw = 0, th = 0;
         SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
-        // Blended here, every unturned image is drawn from its copy at its
-        // size; for SDL, a scaled one once it keeps its size.
-        if (here || (tw == op.rect.w && th == op.rect.h)) continue;
         if (matched_[j] >= 0) {
             const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
-            op.prescaled = before.kind == DrawOp::kImage && before.texture == op.texture && plain(before) &&
-                           before.rect.w == op.rect.w && before.rect.h == op.rect.h;
+            op.kept = before.kind == DrawOp::kImage && before.texture == op.texture && plain(before) &&
+                      before.rect.w == op.rect.w && before.rect.h == op.rect.h;
         }
+        // Blended here, an image draws the same pixels kept or not; for SDL,
+        // a scaled one is drawn from its copy once it keeps its size.
+        if (!here && (tw != op.rect.w || th != op.rect.h)) op.prescaled = op.kept;
     }
 }
 
@@ -195,12 +196,33 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
             SDL_Texture* t = op.texture;
             if (blendsHere()) {
                 int tw = 0, th = 0;
-                if (!plain(op)) SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
-                Copy* copy = plain(op) ? copyAt(op.texture, op.rect.w, op.rect.h) : copyAt(op.texture, tw, th);
-                if (copy && copy->pixels) {
-                    if (plain(op)) blendImage(copy->pixels, op, clip);
-                    else blendTurned(copy->pixels, op, clip);
-                    return;
+                SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
+                const bool native = tw == op.rect.w && th == op.rect.h;
+                if (!plain(op)) {
+                    if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
+                        blendTurned(copy->pixels, op, clip);
+                        return;
+                    }
+                } else if (native || op.kept) {
+                    if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h); copy && copy->pixels) {
+                        blendImage(copy->pixels, op, clip);
+                        return;
+                    }
+                } else if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
+                    // Changing size (easing, springing): scaled for this
+                    // frame into a scratch picture, the same pixels a kept
+                    // copy has.
+                    if (!scratch_ || scratch_->w < op.rect.w || scratch_->h < op.rect.h) {
+                        const int sw = std::max(op.rect.w, scratch_ ? scratch_->w : 0);
+                        const int sh = std::max(op.rect.h, scratch_ ? scratch_->h : 0);
+                        if (scratch_) SDL_FreeSurface(scratch_);
+                        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+                    }
+                    if (scratch_) {
+                        scaleInto(copy->pixels, scratch_, op.rect.w, op.rect.h);
+                        blendImage(scratch_, op, clip);
+                        return;
+                    }
                 }
             }
             if (op.prescaled) {
@@ -295,14 +317,7 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
         if (!native || !native->pixels) return nullptr;
         again.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!again.pixels) return nullptr;
-        columns_.resize(static_cast<std::size_t>(w));
-        for (int x = 0; x < w; ++x) columns_[static_cast<std::size_t>(x)] = static_cast<int>((2 * static_cast<std::int64_t>(x) + 1) * tw / (2 * w));
-        for (int y = 0; y < h; ++y) {
-            const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * th / (2 * h));
-            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(native->pixels->pixels) + sy * native->pixels->pitch);
-            auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(again.pixels->pixels) + y * again.pixels->pitch);
-            for (int x = 0; x < w; ++x) dst[x] = src[columns_[static_cast<std::size_t>(x)]];
-        }
+        scaleInto(native->pixels, again.pixels, w, h);
         return &again;
     }
     copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -349,6 +364,19 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool t
            div255(r * a + ((d >> 16) & 0xffu) * ia) << 16 | div255(255u * a + (d >> 24) * ia) << 24;
 }
 }  // namespace
+
+void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h) {
+    const int tw = image->w, th = image->h;
+    columns_.resize(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns_[static_cast<std::size_t>(x)] = static_cast<int>((2 * static_cast<std::int64_t>(x) + 1) * tw / (2 * w));
+    for (int y = 0; y < h; ++y) {
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * th / (2 * h));
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x) dst[x] = src[columns_[static_cast<std::size_t>(x)]];
+    }
+}
 
 void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
     SDL_RenderFlush(renderer_);

@@ -77,7 +77,11 @@ private:
     Copy* copyAt(SDL_Texture* texture, int w, int h);
     // Whether images are blended here, straight on the picture's pixels.
     bool blendsHere() const;
+    // image: its pixels and pitch only are read, op.rect's size of them.
     void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
+    // image (the texture's own pixels) scaled to w x h into out, nearest to
+    // each pixel's centre.
+    void scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h);
     // The image (the texture's own pixels) scaled to op.rect, mirrored and
     // turned as op says, nearest to each pixel's centre.
     void blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
@@ -98,6 +102,7 @@ private:
     std::vector<char> lastUsed_;                // per op of last_: matched this frame
     std::vector<SDL_Rect> rects_;
     std::vector<int> columns_;  // a scaled copy's source column of each column
+    SDL_Surface* scratch_ = nullptr;  // an image changing size, scaled for this frame only
     struct CopyKey {
         SDL_Texture* texture;
         int w, h;
