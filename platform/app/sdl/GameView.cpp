@@ -81,8 +81,16 @@ void GameView::draw() {
         ahead_->adopt(kAdoptBudget);
         if (ahead_->done()) ahead_.reset();
     }
+    // The front end's layers are drawn again in every changed rectangle;
+    // when what they show changes, or the interstitial (which covers the
+    // bars too) or the paused notice is up, the frame is drawn whole.
+    const bool interstitial = network_ && network_->interstitialShowing();
+    const std::uint64_t key = (toggles_ ? toggles_->key() : 0) | (network_ && network_->bannerShown() ? 8u : 0u) |
+                              (interstitial ? 16u : 0u) | (pausedShown_ ? 32u : 0u);
+    const bool whole = key != layersKey_ || interstitial || pausedShown_;
+    layersKey_ = key;
     // The bars are cleared only when the picture is drawn whole.
-    screen_.begin(!(keep_ && barsDrawn_) || redrawAll_);
+    screen_.begin(!(keep_ && barsDrawn_) || redrawAll_ || whole);
     barsDrawn_ = true;
     const PixelRect& v = screen_.letterbox().view();
     const Vec2 view = screen_.letterbox().viewSize();
@@ -91,14 +99,6 @@ void GameView::draw() {
     particles_->build(engine_, view, frame_);
     fade_->build(engine_, view, background_, frame_);
     redraw_->drawsOn(screen_.pixels(), {v.x, v.y});
-    // The front end's layers are drawn again in every changed rectangle;
-    // when what they show changes, or the interstitial or the paused
-    // notice is up, the frame is drawn whole.
-    const bool interstitial = network_ && network_->interstitialShowing();
-    std::uint64_t key = (toggles_ ? toggles_->key() : 0) | (network_ && network_->bannerShown() ? 8u : 0u) |
-                        (interstitial ? 16u : 0u) | (pausedShown_ ? 32u : 0u);
-    const bool whole = key != layersKey_ || interstitial || pausedShown_;
-    layersKey_ = key;
     redraw_->draw(frame_, v.w, v.h, whole, [&] {
         if (toggles_) toggles_->draw(view);
         if (ads_) ads_->draw(screen_.letterbox());
