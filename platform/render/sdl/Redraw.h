@@ -8,11 +8,11 @@
 //
 // Exactness: SDL's software renderer samples a scaled image differently
 // when a clip cuts it. Where the picture's pixels are at hand (SDL's
-// software renderer on a 32-bit picture), unturned images are blended
-// here, each pixel of the picture on its own, from a copy of the texture
-// scaled to the drawn size (made once per size); turned and mirrored ones
-// are sampled here from the texture's own pixels, each pixel from its
-// centre, turned back. Without
+// software renderer on a 32-bit picture), images are blended here, each
+// pixel of the picture on its own: unturned ones from a copy of the
+// texture scaled to the drawn size (kept while the size holds, scaled
+// afresh each frame while it changes), turned and mirrored ones sampled
+// from the texture's own pixels, each pixel's centre turned back. Without
 // the pixels, SDL draws an unturned image that keeps its size from a copy
 // at that size, and while its size changes its whole box lies in one
 // changed rectangle. Translucent fills are blended here too: SDL's blended
