@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine::sdl {
 
@@ -65,7 +66,7 @@ void DrawList::image(std::uint64_t key, SDL_Texture* texture, const SDL_FRect& d
     if (angle == 0.0) {
         op.bounds = clipped(x0, y0, x1, y1, w, h);
     } else {
-        const double a = angle * M_PI / 180.0;
+        const double a = angle * std::numbers::pi / 180.0;
         const double hw = 0.5 * op.rect.w, hh = 0.5 * op.rect.h;
         const double ex = std::fabs(hw * std::cos(a)) + std::fabs(hh * std::sin(a));
         const double ey = std::fabs(hw * std::sin(a)) + std::fabs(hh * std::cos(a));

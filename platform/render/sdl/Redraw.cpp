@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 namespace engine::sdl {
@@ -398,7 +399,9 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     Words8 tint2, alphaLanes{};
     for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
     alphaLanes[3] = alphaLanes[7] = 255;
-    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};
+#if !defined(__clang__)
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
+#endif
     for (int y = 0; y < inside.h; ++y) {
         const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
                                                           (oy + y) * image->pitch) + ox;
@@ -426,7 +429,11 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
                 s = s * tint2 + 128;
                 s = (s + (s >> 8)) >> 8;
             }
+#if defined(__clang__)
+            const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
             const Words8 a = __builtin_shuffle(s, alphaOf);
+#endif
             const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
             const Words8 v = (v0 + (v0 >> 8)) >> 8;
             const Bytes8 out = __builtin_convertvector(v, Bytes8);
@@ -457,7 +464,7 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
     // Each pixel's centre turned back about the box's centre (the angle is
     // clockwise on the screen) into the box, then scaled to the image's
     // pixels: a function of the pixel alone, whatever the clip.
-    const float a = static_cast<float>(op.angle * M_PI / 180.0), c = std::cos(a), sn = std::sin(a);
+    const float a = static_cast<float>(op.angle * std::numbers::pi / 180.0), c = std::cos(a), sn = std::sin(a);
     const float cx = static_cast<float>(op.rect.x) + 0.5f * w, cy = static_cast<float>(op.rect.y) + 0.5f * h;
     const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
     for (int y = area.y; y < area.y + area.h; ++y) {
