@@ -327,8 +327,7 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
     SDL_RenderGetViewport(renderer_, &view);
     SDL_RenderGetClipRect(renderer_, &clip);
     SDL_SetRenderTarget(renderer_, copy.texture);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    // Copied as it is over the whole target: nothing to clear first.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
