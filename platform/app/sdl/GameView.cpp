@@ -30,8 +30,8 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
     sprites_ = std::make_unique<SpriteCache>(screen.renderer(), resources.sprites(), manifest.pixelsPerUnit, warnings);
     sprites_->drawnBySoftware(screen.software());
     if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
-    scene_ = std::make_unique<SceneRenderer>(screen.renderer(), *sprites_, poses_.get());
-    particles_ = std::make_unique<Particles>(screen.renderer(), *sprites_);
+    scene_ = std::make_unique<SceneRenderer>(*sprites_, poses_.get());
+    particles_ = std::make_unique<Particles>(*sprites_);
     fade_ = std::make_unique<SceneFade>();
     redraw_ = std::make_unique<Redraw>(screen.renderer());
     network_ = parts.ads;

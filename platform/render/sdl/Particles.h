@@ -19,7 +19,7 @@ class SpriteCache;
 
 class Particles {
 public:
-    Particles(SDL_Renderer* renderer, SpriteCache& sprites) : renderer_(renderer), sprites_(sprites) {}
+    explicit Particles(SpriteCache& sprites) : sprites_(sprites) {}
     // Added to the frame's list, for a view of viewSize pixels.
     void build(Engine& engine, Vec2 viewSize, DrawList& out);
     int drawn() const { return drawn_; }  // pieces in the last frame
@@ -28,7 +28,6 @@ private:
     void addBurst(const ParticleBurst& burst, Vec2 origin, double now, const Camera& camera, Vec2 viewSize,
                   DrawList& out);
 
-    SDL_Renderer* renderer_;
     SpriteCache& sprites_;
     int drawn_ = 0;
 };

@@ -29,8 +29,7 @@ Pose offsetPose(Pose pose, Vec2 offset) {
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, const PoseHistory* poses)
-    : renderer_(renderer), sprites_(sprites), poses_(poses) {}
+SceneRenderer::SceneRenderer(SpriteCache& sprites, const PoseHistory* poses) : sprites_(sprites), poses_(poses) {}
 
 bool SceneRenderer::onView(const SpriteRenderer& s, const Pose& pose, const Camera& camera, Vec2 viewSize) {
     const float ppu = camera.pixelsPerUnit(viewSize);

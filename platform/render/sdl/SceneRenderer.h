@@ -37,7 +37,7 @@ public:
     };
 
     // poses: null draws every object where it is now.
-    SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, const PoseHistory* poses);
+    SceneRenderer(SpriteCache& sprites, const PoseHistory* poses);
 
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -70,7 +70,6 @@ private:
     void addTrail(const Item& item, double now, const Camera& camera, Vec2 viewSize, float pixelsPerUnit, int w, int h,
                   DrawList& out);
 
-    SDL_Renderer* renderer_;
     SpriteCache& sprites_;
     const PoseHistory* poses_;
     const TypeInfo* spriteType_ = nullptr;
