@@ -67,6 +67,8 @@ bool FrameLoop::handle(const SDL_Event& e, Engine::EventTime at) {
         setPaused(false);
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         if (screen_.refresh()) view_.resized();
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        view_.exposed();
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
                (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
         if (hooks_.back && hooks_.back()) return false;
@@ -126,7 +128,7 @@ bool FrameLoop::step() {
         engine_.frame(static_cast<float>(dt));
     }
     view_.draw();
-    screen_.present();
+    view_.present();
     if (!paused_) {
         if (hooks_.afterPresent && !hooks_.afterPresent(frame_)) return false;
         ++frame_;

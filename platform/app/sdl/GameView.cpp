@@ -1,5 +1,6 @@
 #include "platform/app/sdl/GameView.h"
 
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/sdl/AdLayer.h"
 #include "platform/app/sdl/PausedNotice.h"
 #include "platform/app/sdl/SoundToggles.h"
@@ -29,10 +30,15 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
     sprites_ = std::make_unique<SpriteCache>(screen.renderer(), resources.sprites(), manifest.pixelsPerUnit, warnings);
     sprites_->drawnBySoftware(screen.software());
     if (parts.interpolate) poses_ = std::make_unique<PoseHistory>(engine);
-    scene_ = std::make_unique<SceneRenderer>(screen.renderer(), *sprites_, poses_.get());
-    scene_->cacheStillLayers(screen.software());
-    particles_ = std::make_unique<Particles>(screen.renderer(), *sprites_);
-    fade_ = std::make_unique<SceneFade>(screen.renderer());
+    scene_ = std::make_unique<SceneRenderer>(*sprites_, poses_.get());
+    particles_ = std::make_unique<Particles>(*sprites_);
+    fade_ = std::make_unique<SceneFade>();
+    redraw_ = std::make_unique<Redraw>(screen.renderer());
+    network_ = parts.ads;
+    // Only SDL's software renderer keeps its picture from one frame to the
+    // next.
+    keep_ = screen.software();
+    redraw_->keepPicture(keep_);
     if (parts.ads) ads_ = std::make_unique<AdLayer>(screen.renderer(), *parts.ads, *sprites_);
     if (parts.audio && parts.store) toggles_ = std::make_unique<SoundToggles>(screen.renderer(), *parts.audio, *parts.store);
     paused_ = std::make_unique<PausedNotice>(screen.renderer(), *sprites_, parts.language);
@@ -42,7 +48,26 @@ GameView::GameView(Engine& engine, Screen& screen, const Resources& resources, c
 
 GameView::~GameView() = default;
 
-void GameView::resized() { engine_.setScreenSize(screen_.letterbox().viewSize()); }
+void GameView::resized() {
+    engine_.setScreenSize(screen_.letterbox().viewSize());
+    barsDrawn_ = false;
+    showWhole_ = true;
+    redraw_->forget();
+}
+
+void GameView::present() {
+    if (keep_ && !showWhole_ && !redraw_->stats().whole) {
+        screen_.present(redraw_->rectangles());
+    } else {
+        screen_.present();
+        showWhole_ = false;
+    }
+}
+
+void GameView::redrawAll(bool on) {
+    redrawAll_ = on;
+    redraw_->wholeEveryFrame(on);
+}
 
 void GameView::showSettings(bool shown) {
     if (toggles_) toggles_->setVisible(shown);
@@ -56,15 +81,29 @@ void GameView::draw() {
         ahead_->adopt(kAdoptBudget);
         if (ahead_->done()) ahead_.reset();
     }
-    screen_.begin();
+    // The front end's layers are drawn again in every changed rectangle;
+    // when what they show changes, or the interstitial (which covers the
+    // bars too) or the paused notice is up, the frame is drawn whole.
+    const bool interstitial = network_ && network_->interstitialShowing();
+    const std::uint64_t key = (toggles_ ? toggles_->key() : 0) | (network_ && network_->bannerShown() ? 8u : 0u) |
+                              (interstitial ? 16u : 0u) | (pausedShown_ ? 32u : 0u);
+    const bool whole = key != layersKey_ || interstitial || pausedShown_;
+    layersKey_ = key;
+    // The bars are cleared only when the picture is drawn whole.
+    screen_.begin(!(keep_ && barsDrawn_) || redrawAll_ || whole);
+    barsDrawn_ = true;
     const PixelRect& v = screen_.letterbox().view();
-    scene_->draw(engine_, {0, 0, v.w, v.h}, background_);
     const Vec2 view = screen_.letterbox().viewSize();
-    particles_->draw(engine_, view);
-    fade_->draw(engine_, view, background_);
-    if (toggles_) toggles_->draw(view);
-    if (ads_) ads_->draw(screen_.letterbox());
-    if (pausedShown_) paused_->draw(view);
+    frame_.clear();
+    scene_->build(engine_, {0, 0, v.w, v.h}, background_, frame_);
+    particles_->build(engine_, view, frame_);
+    fade_->build(engine_, view, background_, frame_);
+    redraw_->drawsOn(screen_.pixels(), {v.x, v.y});
+    redraw_->draw(frame_, v.w, v.h, whole, [&] {
+        if (toggles_) toggles_->draw(view);
+        if (ads_) ads_->draw(screen_.letterbox());
+        if (pausedShown_) paused_->draw(view);
+    });
 }
 
 }  // namespace engine::sdl

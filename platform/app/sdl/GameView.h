@@ -14,6 +14,8 @@
 #include "platform/input/sdl/PointerInput.h"
 #include "platform/render/sdl/PoseHistory.h"
 #include "platform/app/sdl/Resources.h"
+#include "platform/render/sdl/DrawList.h"
+#include "platform/render/sdl/Redraw.h"
 #include "platform/render/sdl/SceneRenderer.h"
 #include "platform/render/sdl/Screen.h"
 #include "platform/render/sdl/SpriteCache.h"
@@ -62,8 +64,19 @@ public:
     void showPaused(bool shown) { pausedShown_ = shown; }
     bool pausedShown() const { return pausedShown_; }
 
-    // Draws one frame, not yet presented.
+    // Draws one frame, not yet presented. With SDL's software renderer
+    // only what changed since the last frame is drawn again, unless
+    // redrawAll() (or the view's size changed).
     void draw();
+    // Every frame drawn whole from now on, as the changed rectangles would
+    // draw it (off: the default).
+    void redrawAll(bool on);
+    const Redraw& redraw() const { return *redraw_; }
+    // Shows the frame drawn: only what changed, where that is how the
+    // screen works.
+    void present();
+    // The window was uncovered: the next frame is shown whole.
+    void exposed() { showWhole_ = true; }
 
     SceneRenderer& scene() { return *scene_; }
     SpriteCache& sprites() { return *sprites_; }
@@ -79,6 +92,14 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<Particles> particles_;
     std::unique_ptr<SceneFade> fade_;
+    std::unique_ptr<Redraw> redraw_;
+    DrawList frame_;
+    std::uint64_t layersKey_ = ~std::uint64_t{0};  // what the front end's layers showed last frame
+    LocalAdNetwork* network_ = nullptr;
+    bool keep_ = false;      // the picture lasts from frame to frame
+    bool redrawAll_ = false;
+    bool showWhole_ = true;
+    bool barsDrawn_ = false;  // the letterbox bars are black since the last resize
     std::unique_ptr<AdLayer> ads_;
     std::unique_ptr<SoundToggles> toggles_;
     std::unique_ptr<PausedNotice> paused_;

@@ -58,6 +58,10 @@ bool SoundToggles::claim(Vec2 p) {
     return false;
 }
 
+std::uint64_t SoundToggles::key() const {
+    return visible_ ? 1u | (audio_.musicOn() ? 2u : 0u) | (audio_.soundOn() ? 4u : 0u) : 0u;
+}
+
 void SoundToggles::draw(Vec2 view) {
     viewSize_ = view;
     if (!visible_) return;

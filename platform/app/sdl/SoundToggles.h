@@ -29,6 +29,8 @@ public:
     // Shown only while visible (the menu is on screen).
     void setVisible(bool visible) { visible_ = visible; }
     bool visible() const { return visible_; }
+    // What they show: changes when they are shown, hidden or switched.
+    std::uint64_t key() const;
     void draw(Vec2 viewSize);
     // A press at a pixel of the view; true if it hit a switch (and flipped it).
     bool claim(Vec2 viewPixel);

@@ -10,7 +10,7 @@
 
 namespace engine::sdl {
 
-void Particles::draw(Engine& engine, Vec2 viewSize) {
+void Particles::build(Engine& engine, Vec2 viewSize, DrawList& out) {
     drawn_ = 0;
     const Camera* camera = engine.mainCamera();
     if (!camera) return;
@@ -18,11 +18,12 @@ void Particles::draw(Engine& engine, Vec2 viewSize) {
     for (const GameObject* o : engine.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const ParticleBurst* b : o->getComponents<ParticleBurst>())
-            drawBurst(*b, o->position().xy() + b->offset, now, *camera, viewSize);
+            addBurst(*b, o->position().xy() + b->offset, now, *camera, viewSize, out);
     }
 }
 
-void Particles::drawBurst(const ParticleBurst& b, Vec2 origin, double now, const Camera& camera, Vec2 viewSize) {
+void Particles::addBurst(const ParticleBurst& b, Vec2 origin, double now, const Camera& camera, Vec2 viewSize,
+                         DrawList& out) {
     if (b.sprite.id.empty()) return;
     const auto elapsed = static_cast<float>(now - b.startTime);
     if (burstOver(b, elapsed)) return;
@@ -36,10 +37,11 @@ void Particles::drawBurst(const ParticleBurst& b, Vec2 origin, double now, const
         const float w = b.size * std::fabs(p.scale.x) * ppu, h = b.size * std::fabs(p.scale.y) * ppu;
         if (w < 0.5f || h < 0.5f) continue;
         const SDL_FRect dst{c.x - 0.5f * w, c.y - 0.5f * h, w, h};
-        SDL_SetTextureColorMod(texture, p.colour[0], p.colour[1], p.colour[2]);
-        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(255.0f * p.alpha)));
+        const Uint32 tint = (Uint32{p.colour[0]} << 24) | (Uint32{p.colour[1]} << 16) | (Uint32{p.colour[2]} << 8) |
+                            static_cast<Uint8>(std::lround(255.0f * p.alpha));
         // Screen y points down: counter-clockwise turns are negative here.
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
+        out.image(drawKey(&b, static_cast<std::uint64_t>(i) & 0xffffu), texture, dst, -p.rotation, SDL_FLIP_NONE, tint,
+                  false, static_cast<int>(viewSize.x), static_cast<int>(viewSize.y));
         ++drawn_;
     }
 }

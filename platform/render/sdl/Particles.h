@@ -5,6 +5,7 @@
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
+#include "platform/render/sdl/DrawList.h"
 
 namespace engine {
 class Camera;
@@ -18,15 +19,15 @@ class SpriteCache;
 
 class Particles {
 public:
-    Particles(SDL_Renderer* renderer, SpriteCache& sprites) : renderer_(renderer), sprites_(sprites) {}
-    // Into the renderer's viewport, which is the view of viewSize pixels.
-    void draw(Engine& engine, Vec2 viewSize);
+    explicit Particles(SpriteCache& sprites) : sprites_(sprites) {}
+    // Added to the frame's list, for a view of viewSize pixels.
+    void build(Engine& engine, Vec2 viewSize, DrawList& out);
     int drawn() const { return drawn_; }  // pieces in the last frame
 
 private:
-    void drawBurst(const ParticleBurst& burst, Vec2 origin, double now, const Camera& camera, Vec2 viewSize);
+    void addBurst(const ParticleBurst& burst, Vec2 origin, double now, const Camera& camera, Vec2 viewSize,
+                  DrawList& out);
 
-    SDL_Renderer* renderer_;
     SpriteCache& sprites_;
     int drawn_ = 0;
 };

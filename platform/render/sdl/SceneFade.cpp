@@ -11,7 +11,7 @@ namespace engine::sdl {
 
 float SceneFade::coverAt(float t) { return 1.0f - ease::easeInOutQuad(progress(t, kSceneFadeSeconds)); }
 
-void SceneFade::draw(Engine& engine, Vec2 viewSize, SDL_Color colour) {
+void SceneFade::build(Engine& engine, Vec2 viewSize, SDL_Color colour, DrawList& out) {
     const Camera* camera = engine.mainCamera();
     const std::uint64_t id = camera ? camera->gameObject().id() : 0;
     if (id != camera_) {
@@ -23,9 +23,9 @@ void SceneFade::draw(Engine& engine, Vec2 viewSize, SDL_Color colour) {
     }
     cover_ = coverAt(static_cast<float>(engine.time() - since_));
     if (cover_ <= 0.0f) return;
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, static_cast<Uint8>(std::lround(255.0f * cover_)));
-    const SDL_FRect all{0.0f, 0.0f, viewSize.x, viewSize.y};
-    SDL_RenderFillRectF(renderer_, &all);
+    colour.a = static_cast<Uint8>(std::lround(255.0f * cover_));
+    const int w = static_cast<int>(viewSize.x), h = static_cast<int>(viewSize.y);
+    out.fill(drawKey(this, 0), {0, 0, w, h}, colour, w, h);
 }
 
 }  // namespace engine::sdl

@@ -7,6 +7,7 @@
 #include <SDL_render.h>
 
 #include "platform/math/Vec.h"
+#include "platform/render/sdl/DrawList.h"
 
 namespace engine {
 class Engine;
@@ -18,16 +19,15 @@ inline constexpr float kSceneFadeSeconds = 0.2f;
 
 class SceneFade {
 public:
-    explicit SceneFade(SDL_Renderer* renderer) : renderer_(renderer) {}
-    // Over what draw() drew in the view (viewSize pixels) this frame.
-    void draw(Engine& engine, Vec2 viewSize, SDL_Color colour);
+    SceneFade() = default;
+    // The cover over the frame's list so far, for a view of viewSize pixels.
+    void build(Engine& engine, Vec2 viewSize, SDL_Color colour, DrawList& out);
     // The cover's opacity this frame, 0..1.
     float cover() const { return cover_; }
     // The cover's opacity t seconds after a scene replaced the last one.
     static float coverAt(float t);
 
 private:
-    SDL_Renderer* renderer_;
     std::uint64_t camera_ = 0;  // the object id of the main camera: each replacing load brings its own
     double since_ = 0.0;        // engine time of that load
     bool first_ = true;

@@ -14,8 +14,7 @@ namespace engine::sdl {
 namespace {
 enum Kind { kTrail = 0, kSprite = 1 };
 
-constexpr float kSameShift = 0.01f;
-constexpr float kOffViewSlack = 0.5f;  // pixels: a sprite that reaches no further into the view is off it  // pixels: sprites moved by this much alike moved together
+constexpr float kOffViewSlack = 0.5f;  // pixels: a sprite that reaches no further into the view is off it
 
 // A sprite drawn away from its object's centre: the offset turns and
 // scales with the object.
@@ -30,8 +29,7 @@ Pose offsetPose(Pose pose, Vec2 offset) {
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, const PoseHistory* poses)
-    : renderer_(renderer), sprites_(sprites), poses_(poses) {}
+SceneRenderer::SceneRenderer(SpriteCache& sprites, const PoseHistory* poses) : sprites_(sprites), poses_(poses) {}
 
 bool SceneRenderer::onView(const SpriteRenderer& s, const Pose& pose, const Camera& camera, Vec2 viewSize) {
     const float ppu = camera.pixelsPerUnit(viewSize);
@@ -59,15 +57,13 @@ std::vector<std::string> SceneRenderer::spritesOnView(Engine& engine, Vec2 viewS
     return ids;
 }
 
-SceneRenderer::~SceneRenderer() {
-    if (cache_) SDL_DestroyTexture(cache_);
-}
+SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color background) {
+void SceneRenderer::build(Engine& engine, const SDL_Rect& view, SDL_Color background, DrawList& out) {
     counts_ = {};
     ++pass_;
-    drawn_.clear();
-    drawnItem_.clear();
+    background.a = 255;
+    out.fill(drawKey(this, 0), {0, 0, view.w, view.h}, background, view.w, view.h);
     const Vec2 viewSize{static_cast<float>(view.w), static_cast<float>(view.h)};
     Camera* camera = engine.mainCamera();
     if (camera) {
@@ -102,34 +98,19 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect& view, SDL_Color backgro
             if (!e) wanted_.push_back(s->sprite.id);
         }
         if (!wanted_.empty()) sprites_.preload(wanted_);
+        const double now = engine.time();
         for (std::size_t k = 0; k < visible_.size(); ++k) {
-            const std::size_t i = visible_[k];
-            const Item& item = items_[i];
+            const Item& item = items_[visible_[k]];
             if (item.kind == kTrail) {
-                drawn_.push_back({});
-                drawnItem_.push_back(i);
+                addTrail(item, now, *camera, viewSize, ppu, view.w, view.h, out);
                 continue;
             }
             // Loaded by the preload, or read now.
             const SpriteCache::Entry& image =
                 images_[k] ? *images_[k] : sprites_.get(static_cast<const SpriteRenderer*>(item.component)->sprite.id);
-            const Drawn d = place(item, image, camera->worldToScreen(item.pose.position, viewSize), ppu);
-            if (!d.texture) continue;
-            drawn_.push_back(d);
-            drawnItem_.push_back(i);
+            place(item, image, camera->worldToScreen(item.pose.position, viewSize), ppu, view.w, view.h, out);
         }
     }
-
-    const std::size_t fromCache = useCache(view, background);
-    if (fromCache == 0) fillOpaque({0, 0, view.w, view.h}, background);
-    const double now = engine.time();
-    for (std::size_t k = fromCache; k < drawn_.size(); ++k) {
-        if (drawn_[k].texture) drawSprite(drawn_[k]);
-        else drawTrail(items_[drawnItem_[k]], now, *camera, viewSize, camera->pixelsPerUnit(viewSize));
-    }
-    counts_.sprites = static_cast<int>(
-        std::count_if(drawn_.begin(), drawn_.end(), [](const Drawn& d) { return d.texture != nullptr; }));
-    counts_.cached = static_cast<int>(fromCache);
     trails_.sweep(pass_);
     springs_.sweep(pass_);
 }
@@ -176,113 +157,37 @@ void SceneRenderer::gather(Engine& engine) {
     });
 }
 
-SceneRenderer::Drawn SceneRenderer::place(const Item& item, const SpriteCache::Entry& e, Vec2 centre, float ppu) {
+void SceneRenderer::place(const Item& item, const SpriteCache::Entry& e, Vec2 centre, float ppu, int w, int h,
+                          DrawList& out) {
     const auto* s = static_cast<const SpriteRenderer*>(item.component);
-    Drawn d;
-    d.texture = e.texture;
-    d.opaque = e.opaque;
-    const float w = s->size.x * std::fabs(item.pose.scale.x) * ppu;
-    const float h = s->size.y * std::fabs(item.pose.scale.y) * ppu;
-    d.dst = {centre.x - 0.5f * w, centre.y - 0.5f * h, w, h};
-    if (item.pose.scale.x < 0.0f) d.flip |= SDL_FLIP_HORIZONTAL;
-    if (item.pose.scale.y < 0.0f) d.flip |= SDL_FLIP_VERTICAL;
+    if (!e.texture) return;
+    const float dw = s->size.x * std::fabs(item.pose.scale.x) * ppu;
+    const float dh = s->size.y * std::fabs(item.pose.scale.y) * ppu;
+    const SDL_FRect dst{centre.x - 0.5f * dw, centre.y - 0.5f * dh, dw, dh};
+    int flip = 0;
+    if (item.pose.scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
+    if (item.pose.scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
     // Screen y points down, so counter-clockwise world turns are negative here.
-    d.angle = std::fmod(-static_cast<double>(item.pose.rotation), 360.0);
-    d.tint = (Uint32{channel(s->color[0])} << 24) | (Uint32{channel(s->color[1])} << 16) |
-             (Uint32{channel(s->color[2])} << 8) | channel(s->color[3]);
-    return d;
-}
-
-void SceneRenderer::drawSprite(const Drawn& d) {
-    SDL_SetTextureColorMod(d.texture, static_cast<Uint8>(d.tint >> 24), static_cast<Uint8>(d.tint >> 16),
-                           static_cast<Uint8>(d.tint >> 8));
-    SDL_SetTextureAlphaMod(d.texture, static_cast<Uint8>(d.tint));
-    // Unturned, unmirrored sprites take the plain copy: the software
-    // renderer turns every other one through a scratch image. An opaque
-    // image drawn as it is needs no blending (a turned one does: its
-    // corners are transparent).
-    const bool plain = d.flip == SDL_FLIP_NONE && d.angle == 0.0;
-    SDL_SetTextureBlendMode(d.texture,
-                            plain && d.opaque && d.tint == 0xffffffffu ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (plain)
-        SDL_RenderCopyF(renderer_, d.texture, nullptr, &d.dst);
-    else
-        SDL_RenderCopyExF(renderer_, d.texture, nullptr, &d.dst, d.angle, nullptr, static_cast<SDL_RendererFlip>(d.flip));
-}
-
-void SceneRenderer::fillOpaque(const SDL_Rect& rect, SDL_Color colour) {
-    // Written, not blended: SDL's blended fill is its slow path.
-    SDL_BlendMode mode;
-    SDL_GetRenderDrawBlendMode(renderer_, &mode);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
-    SDL_RenderFillRect(renderer_, &rect);
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
-}
-
-std::size_t SceneRenderer::sameRun(const std::vector<Drawn>& before, const std::vector<Drawn>& now, Vec2& shift) {
-    shift = {};
-    if (before.empty() || now.empty()) return 0;
-    shift = {now[0].dst.x - before[0].dst.x, now[0].dst.y - before[0].dst.y};
-    std::size_t k = 0;
-    for (; k < before.size() && k < now.size(); ++k) {
-        const Drawn& a = before[k];
-        const Drawn& b = now[k];
-        if (!b.texture || a.texture != b.texture || a.angle != b.angle || a.flip != b.flip || a.tint != b.tint ||
-            a.dst.w != b.dst.w || a.dst.h != b.dst.h || std::fabs(b.dst.x - a.dst.x - shift.x) > kSameShift ||
-            std::fabs(b.dst.y - a.dst.y - shift.y) > kSameShift)
-            break;
+    const double angle = std::fmod(-static_cast<double>(item.pose.rotation), 360.0);
+    const Uint8 r = channel(s->color[0]), g = channel(s->color[1]), b = channel(s->color[2]), a = channel(s->color[3]);
+    const std::uint64_t key = drawKey(s, 1);
+    ++counts_.sprites;
+    if (e.flat && angle == 0.0) {
+        // A plain sheet (the dimming under a result card) is a filled
+        // rectangle: SDL's alpha-modulated blit is its slowest path.
+        auto mul = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x * y + 127) / 255); };
+        const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
+        const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+        const SDL_Color c{mul(e.flatColour.r, r), mul(e.flatColour.g, g), mul(e.flatColour.b, b), mul(e.flatColour.a, a)};
+        out.fill(key, {x0, y0, x1 - x0, y1 - y0}, c, w, h);
+        return;
     }
-    return k;
+    const Uint32 tint = (Uint32{r} << 24) | (Uint32{g} << 16) | (Uint32{b} << 8) | a;
+    out.image(key, e.texture, dst, angle, flip, tint, e.opaque, w, h);
 }
 
-std::size_t SceneRenderer::useCache(const SDL_Rect& view, SDL_Color background) {
-    if (!cacheOn_) return 0;
-    // The sprites that are drawn as they were in the last frame, bottom up,
-    // all moved alike if the camera shakes.
-    Vec2 settledShift{};
-    const std::size_t still = sameRun(previous_, drawn_, settledShift);
-    previous_ = drawn_;
-    const bool sameView = cache_ && cacheW_ == view.w && cacheH_ == view.h && cacheBackground_.r == background.r &&
-                          cacheBackground_.g == background.g && cacheBackground_.b == background.b;
-    // The picture holds while its sprites are drawn again as they were, or
-    // all moved alike (the camera shaking); once more have settled, it is
-    // drawn again with them.
-    Vec2 shift{};
-    bool holds = sameView && !cached_.empty() && sameRun(cached_, drawn_, shift) == cached_.size();
-    const bool moved = shift.x != 0.0f || shift.y != 0.0f;
-    if (holds && still > cached_.size()) holds = false;
-    if (!holds) {
-        cached_.clear();
-        if (still == 0) return 0;
-        if (!sameView) {
-            if (cache_) SDL_DestroyTexture(cache_);
-            cache_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, view.w, view.h);
-            cacheW_ = view.w, cacheH_ = view.h, cacheBackground_ = background;
-            if (!cache_) return 0;
-            SDL_SetTextureBlendMode(cache_, SDL_BLENDMODE_NONE);
-        }
-        SDL_SetRenderTarget(renderer_, cache_);
-        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-        SDL_RenderClear(renderer_);
-        for (std::size_t k = 0; k < still; ++k) drawSprite(drawn_[k]);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetViewport(renderer_, &view);
-        cached_.assign(drawn_.begin(), drawn_.begin() + static_cast<std::ptrdiff_t>(still));
-        shift = {};
-    }
-    SDL_Rect at{0, 0, view.w, view.h};
-    if (holds && moved) {
-        // The strip the picture leaves open is background.
-        fillOpaque(at, background);
-        at.x = static_cast<int>(std::lround(shift.x));
-        at.y = static_cast<int>(std::lround(shift.y));
-    }
-    SDL_RenderCopy(renderer_, cache_, nullptr, &at);
-    return cached_.size();
-}
-
-void SceneRenderer::drawTrail(const Item& item, double now, const Camera& camera, Vec2 viewSize, float ppu) {
+void SceneRenderer::addTrail(const Item& item, double now, const Camera& camera, Vec2 viewSize, float ppu, int w, int h,
+                             DrawList& out) {
     const auto* t = static_cast<const TrailRenderer*>(item.component);
     Trail& trail = trails_.of(item.object->id(), pass_);
     trail.update(item.pose.position, now, t->enabled, t->time);
@@ -294,8 +199,7 @@ void SceneRenderer::drawTrail(const Item& item, double now, const Camera& camera
     if (const auto* s = item.object->getComponent<SpriteRenderer>(); s && !s->sprite.id.empty())
         colour = sprites_.get(s->sprite.id).average;
     ribbonGeometry(ribbon_, t->width * ppu, colour, vertices_, indices_);
-    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    out.ribbon(drawKey(item.component, 2), vertices_, indices_, w, h);
     ++counts_.trails;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/sdl/Screen.h"
 
+#include <SDL_hints.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +40,15 @@ std::unique_ptr<Screen> Screen::openWindow(const WindowOptions& o, std::string* 
     const Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
 #endif
     if (!o.software) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!s->renderer_) s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!s->renderer_) {
+        // The software renderer draws on the window's surface; shown through
+        // a 3D texture (SDL's default where it can), every present draws the
+        // whole window again, in software where there is no GPU. Shown as it
+        // is, the parts a frame changed are all that go to the display. The
+        // environment may still ask otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!s->renderer_) {
         if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
@@ -92,12 +102,18 @@ std::string Screen::rendererName() const {
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
-void Screen::begin() {
+SDL_Surface* Screen::pixels() const {
+    if (!software_) return nullptr;
+    if (surface_) return surface_;
+    return window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
+void Screen::begin(bool clearBars) {
     const PixelRect& v = box_.view();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_RenderSetViewport(renderer_, nullptr);
-    if (v.x != 0 || v.y != 0 || v.w != ow || v.h != oh) {
+    if (clearBars && (v.x != 0 || v.y != 0 || v.w != ow || v.h != oh)) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
@@ -112,6 +128,18 @@ void Screen::present() {
     // mapping as mouse clicks do.
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
+}
+
+void Screen::present(const std::vector<SDL_Rect>& changed) {
+    if (!window_ || !software_) return present();
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    // The window's surface is what the renderer drew on: only the changed
+    // parts go to the display.
+    shown_.clear();
+    const PixelRect& v = box_.view();
+    for (const SDL_Rect& r : changed) shown_.push_back({r.x + v.x, r.y + v.y, r.w, r.h});
+    if (!shown_.empty()) SDL_UpdateWindowSurfaceRects(window_, shown_.data(), static_cast<int>(shown_.size()));
 }
 
 bool Screen::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) const {

@@ -46,10 +46,16 @@ public:
     int refreshRate() const;  // Hz of the window's display, 60 when unknown
     std::string rendererName() const;
 
-    // Starts a frame: the bars black and drawing confined to the view,
-    // which the frame then fills.
-    void begin();
+    // Starts a frame: drawing confined to the view, which the frame then
+    // fills, and the bars black (clearBars: cleared now).
+    void begin(bool clearBars = true);
+    // The pixels SDL's software renderer draws on (the window's surface,
+    // or the offscreen picture); null with any other renderer.
+    SDL_Surface* pixels() const;
     void present();
+    // Shows only these rectangles of the view (the rest is as last shown),
+    // where SDL's software renderer draws a window; elsewhere as present().
+    void present(const std::vector<SDL_Rect>& changed);
     // The output as it has been drawn since begin(), before present(): 8-bit
     // RGBA, rows top to bottom. False with the reason in error.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height, std::string* error) const;
@@ -62,6 +68,7 @@ private:
     Letterbox box_;
     bool vsync_ = false;
     bool software_ = false;
+    std::vector<SDL_Rect> shown_;
 };
 
 }  // namespace engine::sdl

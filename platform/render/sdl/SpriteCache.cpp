@@ -60,6 +60,24 @@ bool allOpaque(SDL_Surface* s) {
     SDL_UnlockSurface(s);
     return opaque && s->format->Amask != 0;
 }
+// Whether every pixel is the same; colour: that pixel.
+bool allSame(SDL_Surface* s, SDL_Color& colour) {
+    if (s->w <= 0 || s->h <= 0 || s->format->BytesPerPixel != 4) return false;
+    SDL_LockSurface(s);
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+    bool same = true;
+    for (int y = 0; same && y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != first) {
+                same = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    if (same) SDL_GetRGBA(first, s->format, &colour.r, &colour.g, &colour.b, &colour.a);
+    return same;
+}
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path folder, float imagePixelsPerUnit,
@@ -127,6 +145,7 @@ SpriteCache::Decoded decodeImage(const std::filesystem::path& folder, const std:
     if (!out) return d;
     d.average = averageColour(out);
     d.opaque = allOpaque(out);
+    d.flat = allSame(out, d.flatColour);
     d.surface = out;
     return d;
 }
@@ -146,6 +165,8 @@ const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) 
     Entry e;
     e.average = d.average;
     e.opaque = d.opaque;
+    e.flat = d.flat;
+    e.flatColour = d.flatColour;
     if (d.surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
         if (!e.texture) d.error = std::string("cannot make a texture (") + SDL_GetError() + ")";

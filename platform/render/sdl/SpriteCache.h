@@ -24,6 +24,10 @@ public:
         // Every pixel fully opaque: drawn untinted, it is copied without
         // blending (SDL's software blend is its slow path).
         bool opaque = false;
+        // Every pixel the same colour (a plain sheet): drawn unturned, it is
+        // a filled rectangle of that colour.
+        bool flat = false;
+        SDL_Color flatColour{};
     };
 
     // imagePixelsPerUnit: the resolution the images were made at.
@@ -60,6 +64,8 @@ public:
         SDL_Surface* surface = nullptr;  // in the textures' format, at the loaded resolution
         SDL_Color average{255, 255, 255, 255};
         bool opaque = false;
+        bool flat = false;
+        SDL_Color flatColour{};
         std::string error;
     };
 

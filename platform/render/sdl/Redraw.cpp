@@ -1,0 +1,504 @@
+#include "platform/render/sdl/Redraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstring>
+
+namespace engine::sdl {
+
+namespace {
+constexpr double kWholeShare = 0.6;       // changed rectangles covering more of the view than this: draw it all
+constexpr std::uint64_t kCopyFrames = 120;  // a scaled copy not drawn for this many frames is dropped
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
+}  // namespace
+
+Redraw::~Redraw() {
+    if (scratch_) SDL_FreeSurface(scratch_);
+    for (auto& [key, copy] : copies_) {
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+        if (copy.pixels) SDL_FreeSurface(copy.pixels);
+    }
+}
+
+bool Redraw::blendsHere() const {
+    return surface_ && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                        surface_->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function<void()>& layers) {
+    ++frameNumber_;
+    stats_ = {};
+    if (w != w_ || h != h_) {
+        // The sprites' textures are made again at a new size.
+        for (auto& [key, copy] : copies_) {
+            if (copy.texture) SDL_DestroyTexture(copy.texture);
+            if (copy.pixels) SDL_FreeSurface(copy.pixels);
+        }
+        copies_.clear();
+        valid_ = false;
+    }
+    w_ = w, h_ = h;
+    whole = whole || !keep_ || !valid_ || wholeAlways_;
+    if (keep_) {
+        markPrescaled(frame);
+        if (!whole) changedRects(frame, whole);
+    }
+    std::vector<DrawOp>& ops = frame.ops();
+    // Scaled copies are made before any clip is set.
+    for (const DrawOp& op : ops) {
+        if (!op.prescaled) continue;
+        bool drawn = whole;
+        for (std::size_t r = 0; !drawn && r < rects_.size(); ++r) drawn = overlap(op.bounds, rects_[r]);
+        if (drawn) copyAt(op.texture, op.rect.w, op.rect.h);
+    }
+    if (whole) {
+        stats_.whole = true;
+        stats_.pixels = static_cast<std::int64_t>(w) * h;
+        for (const DrawOp& op : ops) drawOp(frame, op, nullptr);
+        layers();
+    } else {
+        for (const SDL_Rect& r : rects_) {
+            SDL_RenderSetClipRect(renderer_, &r);
+            for (const DrawOp& op : ops)
+                if (overlap(op.bounds, r)) drawOp(frame, op, &r);
+            layers();
+            stats_.pixels += static_cast<std::int64_t>(r.w) * r.h;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        stats_.rectangles = static_cast<int>(rects_.size());
+    }
+    last_.swap(frame);
+    valid_ = keep_;
+    if (frameNumber_ % kCopyFrames == 0) sweepCopies();
+}
+
+void Redraw::markPrescaled(DrawList& frame) {
+    // Match this frame's things to the last frame's by key; a key seen
+    // twice in a frame matches once.
+    lastKeys_.clear();
+    for (std::size_t i = 0; i < last_.ops().size(); ++i)
+        lastKeys_.emplace_back(last_.ops()[i].key, static_cast<std::uint32_t>(i));
+    std::sort(lastKeys_.begin(), lastKeys_.end());
+    lastUsed_.assign(last_.ops().size(), 0);
+    std::vector<DrawOp>& ops = frame.ops();
+    matched_.assign(ops.size(), -1);
+    const bool here = blendsHere();
+    for (std::size_t j = 0; j < ops.size(); ++j) {
+        auto it = std::lower_bound(lastKeys_.begin(), lastKeys_.end(), std::make_pair(ops[j].key, std::uint32_t{0}));
+        for (; it != lastKeys_.end() && it->first == ops[j].key; ++it)
+            if (!lastUsed_[it->second]) {
+                lastUsed_[it->second] = 1;
+                matched_[j] = static_cast<int>(it->second);
+                break;
+            }
+        DrawOp& op = ops[j];
+        if (op.kind != DrawOp::kImage || !plain(op)) continue;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
+        if (matched_[j] >= 0) {
+            const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
+            op.kept = before.kind == DrawOp::kImage && before.texture == op.texture && plain(before) &&
+                      before.rect.w == op.rect.w && before.rect.h == op.rect.h;
+        }
+        // Blended here, an image draws the same pixels kept or not; for SDL,
+        // a scaled one is drawn from its copy once it keeps its size.
+        if (!here && (tw != op.rect.w || th != op.rect.h)) op.prescaled = op.kept;
+    }
+}
+
+void Redraw::changedRects(const DrawList& frame, bool& whole) {
+    rects_.clear();
+    const std::vector<DrawOp>& ops = frame.ops();
+    int lastSame = -1;
+    for (std::size_t j = 0; j < ops.size(); ++j) {
+        const DrawOp& op = ops[j];
+        if (matched_[j] < 0) {
+            rects_.push_back(op.bounds);
+            continue;
+        }
+        const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
+        const bool same = op.kind == DrawOp::kRibbon
+                              ? before.kind == DrawOp::kRibbon && op.bounds.x == before.bounds.x &&
+                                    op.bounds.y == before.bounds.y && op.bounds.w == before.bounds.w &&
+                                    op.bounds.h == before.bounds.h && frame.sameRibbon(op, last_, before)
+                              : op.sameAs(before);
+        if (!same) {
+            rects_.push_back(before.bounds);
+            rects_.push_back(op.bounds);
+            continue;
+        }
+        // Unchanged things that swapped places change where they overlap.
+        if (matched_[j] < lastSame) {
+            whole = true;
+            return;
+        }
+        lastSame = matched_[j];
+    }
+    for (std::size_t i = 0; i < last_.ops().size(); ++i)
+        if (!lastUsed_[i]) rects_.push_back(last_.ops()[i].bounds);
+    mergeRects();
+    std::int64_t area = 0;
+    for (const SDL_Rect& r : rects_) area += static_cast<std::int64_t>(r.w) * r.h;
+    if (static_cast<double>(area) > kWholeShare * static_cast<double>(w_) * h_) whole = true;
+}
+
+void Redraw::mergeRects() {
+    rects_.erase(std::remove_if(rects_.begin(), rects_.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
+                 rects_.end());
+    // Until no two overlap: then a thing drawn whole lies in one of them,
+    // and nothing is drawn twice.
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < rects_.size(); ++i)
+            for (std::size_t j = i + 1; j < rects_.size();) {
+                if (overlap(rects_[i], rects_[j])) {
+                    rects_[i] = unite(rects_[i], rects_[j]);
+                    rects_[j] = rects_.back();
+                    rects_.pop_back();
+                    merged = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+}
+
+void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip) {
+    ++stats_.ops;
+    switch (op.kind) {
+        case DrawOp::kFill:
+            if (op.colour.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, 255);
+                SDL_RenderFillRect(renderer_, &op.rect);
+            } else if (surface_ && surface_->format->BytesPerPixel == 4) {
+                blendFill(op.rect, op.colour, clip);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, op.colour.a);
+                SDL_RenderFillRect(renderer_, &op.rect);
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            return;
+        case DrawOp::kImage: {
+            SDL_Texture* t = op.texture;
+            if (blendsHere()) {
+                int tw = 0, th = 0;
+                SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
+                const bool native = tw == op.rect.w && th == op.rect.h;
+                if (!plain(op)) {
+                    if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
+                        blendTurned(copy->pixels, op, clip);
+                        return;
+                    }
+                } else if (native || op.kept) {
+                    if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h); copy && copy->pixels) {
+                        blendImage(copy->pixels, op, clip);
+                        return;
+                    }
+                } else if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
+                    // Changing size (easing, springing): scaled for this
+                    // frame into a scratch picture, the same pixels a kept
+                    // copy has.
+                    if (!scratch_ || scratch_->w < op.rect.w || scratch_->h < op.rect.h) {
+                        const int sw = std::max(op.rect.w, scratch_ ? scratch_->w : 0);
+                        const int sh = std::max(op.rect.h, scratch_ ? scratch_->h : 0);
+                        if (scratch_) SDL_FreeSurface(scratch_);
+                        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
+                    }
+                    if (scratch_) {
+                        scaleInto(copy->pixels, scratch_, op.rect.w, op.rect.h);
+                        blendImage(scratch_, op, clip);
+                        return;
+                    }
+                }
+            }
+            if (op.prescaled) {
+                if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h)) {
+                    if (copy->pixels) {
+                        blendImage(copy->pixels, op, clip);
+                        return;
+                    }
+                    if (copy->texture) t = copy->texture;
+                }
+            }
+            SDL_SetTextureColorMod(t, static_cast<Uint8>(op.tint >> 24), static_cast<Uint8>(op.tint >> 16),
+                                   static_cast<Uint8>(op.tint >> 8));
+            SDL_SetTextureAlphaMod(t, static_cast<Uint8>(op.tint));
+            SDL_SetTextureBlendMode(t, op.blend);
+            // Unturned, unmirrored images take the plain copy: the software
+            // renderer turns every other one through a scratch image.
+            if (plain(op))
+                SDL_RenderCopy(renderer_, t, nullptr, &op.rect);
+            else
+                SDL_RenderCopyEx(renderer_, t, nullptr, &op.rect, op.angle, nullptr, static_cast<SDL_RendererFlip>(op.flip));
+            return;
+        }
+        case DrawOp::kRibbon:
+            SDL_RenderGeometry(renderer_, nullptr, list.vertices().data() + op.first, static_cast<int>(op.vertexCount),
+                               list.indices().data() + op.firstIndex, static_cast<int>(op.indexCount));
+            return;
+    }
+}
+
+namespace {
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+}  // namespace
+
+void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
+    // What SDL has queued lands first.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&rect, clip ? clip : &view, &area)) return;
+    area.x += origin_.x, area.y += origin_.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&area, &all, &area)) return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    // Each channel d becomes (c * a + d * (255 - a)) / 255, rounded; two
+    // channels at a time in the halves of a 32-bit word.
+    const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
+    const Uint32 a = c.a, ia = 255u - c.a;
+    const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    // Two pixels at a time as eight 16-bit lanes, the same sums.
+    Words8 s2, ia2;
+    for (int k = 0; k < 8; ++k) {
+        const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
+        s2[k] = static_cast<std::uint16_t>(ch * a + 128u);
+        ia2[k] = static_cast<std::uint16_t>(ia);
+    }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + area.x;
+        int x = 0;
+        for (; x + 2 <= area.w; x += 2) {
+            Bytes8 d;
+            std::memcpy(&d, row + x, sizeof d);
+            Words8 v = __builtin_convertvector(d, Words8) * ia2 + s2;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(v, Bytes8);
+            std::memcpy(row + x, &out, sizeof out);
+        }
+        for (; x < area.w; ++x) {
+            const Uint32 d = row[x];
+            Uint32 rb = (d & 0x00ff00ffu) * ia + srb;
+            rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            Uint32 ag = ((d >> 8) & 0x00ff00ffu) * ia + sag;
+            ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+            row[x] = rb | ag;
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
+    Copy& copy = copies_[CopyKey{texture, w, h}];
+    copy.used = frameNumber_;
+    if (copy.texture || copy.pixels) return &copy;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (blendsHere() && (tw != w || th != h)) {
+        // Scaled here from the texture's own pixels, nearest to each
+        // pixel's centre: SDL's scaled and modulated blit is its slow path.
+        Copy* native = copyAt(texture, tw, th);
+        Copy& again = copies_[CopyKey{texture, w, h}];  // the map may have grown
+        if (!native || !native->pixels) return nullptr;
+        again.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!again.pixels) return nullptr;
+        scaleInto(native->pixels, again.pixels, w, h);
+        return &again;
+    }
+    copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy.texture) return nullptr;
+    SDL_Rect view, clip;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, copy.texture);
+    // Copied as it is over the whole target: nothing to clear first.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    if (blendsHere()) {
+        copy.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (copy.pixels &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.pixels->pixels, copy.pixels->pitch) != 0) {
+            SDL_FreeSurface(copy.pixels);
+            copy.pixels = nullptr;
+        }
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetViewport(renderer_, &view);
+    SDL_RenderSetClipRect(renderer_, SDL_RectEmpty(&clip) ? nullptr : &clip);
+    if (copy.pixels) {
+        SDL_DestroyTexture(copy.texture);
+        copy.texture = nullptr;
+    }
+    return &copy;
+}
+
+namespace {
+// One pixel of an image over one of the picture, both 0xAARRGGBB: the
+// image's channels modulated by the tint's (0xRRGGBBAA), then each channel
+// d of the picture becomes (s * a + d * (255 - a)) / 255 and its alpha
+// (255 * a + d * (255 - a)) / 255, rounded.
+inline std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
+inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
+    std::uint32_t b = s & 0xffu, g = (s >> 8) & 0xffu, r = (s >> 16) & 0xffu, a = s >> 24;
+    if (tinted) b = div255(b * tint[0]), g = div255(g * tint[1]), r = div255(r * tint[2]), a = div255(a * tint[3]);
+    const std::uint32_t ia = 255u - a;
+    return div255(b * a + (d & 0xffu) * ia) | div255(g * a + ((d >> 8) & 0xffu) * ia) << 8 |
+           div255(r * a + ((d >> 16) & 0xffu) * ia) << 16 | div255(255u * a + (d >> 24) * ia) << 24;
+}
+}  // namespace
+
+void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h) {
+    const int tw = image->w, th = image->h;
+    columns_.resize(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns_[static_cast<std::size_t>(x)] = static_cast<int>((2 * static_cast<std::int64_t>(x) + 1) * tw / (2 * w));
+    for (int y = 0; y < h; ++y) {
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * th / (2 * h));
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x) dst[x] = src[columns_[static_cast<std::size_t>(x)]];
+    }
+}
+
+void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&op.rect, clip ? clip : &view, &area)) return;
+    const int sx = area.x - op.rect.x, sy = area.y - op.rect.y;  // where in the image
+    area.x += origin_.x, area.y += origin_.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    SDL_Rect inside;
+    if (!SDL_IntersectRect(&area, &all, &inside)) return;
+    const int ox = sx + (inside.x - area.x), oy = sy + (inside.y - area.y);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const bool tinted = op.tint != 0xffffffffu;
+    // The tint in the pixels' byte order (blue, green, red, alpha).
+    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
+                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
+                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
+    Words8 tint2, alphaLanes{};
+    for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
+    alphaLanes[3] = alphaLanes[7] = 255;
+#if !defined(__clang__)
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
+#endif
+    for (int y = 0; y < inside.h; ++y) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
+                                                          (oy + y) * image->pitch) + ox;
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (inside.y + y) * surface_->pitch) +
+                    inside.x;
+        if (op.blend == SDL_BLENDMODE_NONE) {
+            std::memcpy(dst, src, static_cast<std::size_t>(inside.w) * 4);
+            continue;
+        }
+        int x = 0;
+        for (; x + 2 <= inside.w; x += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, src + x, 8);
+            const std::uint64_t alphas = two & 0xff000000ff000000ull;
+            if (alphas == 0) continue;  // both clear: the picture stays
+            if (alphas == 0xff000000ff000000ull && !tinted) {
+                std::memcpy(dst + x, &two, 8);  // both solid: the image's
+                continue;
+            }
+            Bytes8 sb, db;
+            std::memcpy(&sb, &two, 8);
+            std::memcpy(&db, dst + x, 8);
+            Words8 s = __builtin_convertvector(sb, Words8);
+            if (tinted) {
+                s = s * tint2 + 128;
+                s = (s + (s >> 8)) >> 8;
+            }
+#if defined(__clang__)
+            const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+            const Words8 a = __builtin_shuffle(s, alphaOf);
+#endif
+            const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
+            const Words8 v = (v0 + (v0 >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(v, Bytes8);
+            std::memcpy(dst + x, &out, 8);
+        }
+        for (; x < inside.w; ++x) dst[x] = blendPixel(src[x], dst[x], tint, tinted);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&op.bounds, clip ? clip : &view, &area)) return;
+    SDL_Rect inside{area.x + origin_.x, area.y + origin_.y, area.w, area.h};
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&inside, &all, &inside)) return;
+    area = {inside.x - origin_.x, inside.y - origin_.y, inside.w, inside.h};
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const int tw = image->w, th = image->h;
+    const float w = static_cast<float>(op.rect.w), h = static_cast<float>(op.rect.h);
+    const bool mirrorX = (op.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (op.flip & SDL_FLIP_VERTICAL) != 0;
+    const bool tinted = op.tint != 0xffffffffu;
+    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
+                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
+                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
+    // Each pixel's centre turned back about the box's centre (the angle is
+    // clockwise on the screen) into the box, then scaled to the image's
+    // pixels: a function of the pixel alone, whatever the clip.
+    const float a = static_cast<float>(op.angle * std::numbers::pi / 180.0), c = std::cos(a), sn = std::sin(a);
+    const float cx = static_cast<float>(op.rect.x) + 0.5f * w, cy = static_cast<float>(op.rect.y) + 0.5f * h;
+    const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (y + origin_.y) * surface_->pitch) +
+                  origin_.x;
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const float fx = static_cast<float>(x);
+            const float u = fx * c + u0, v = v0 - fx * sn;
+            if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) continue;
+            int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
+            if (mirrorX) sx = tw - 1 - sx;
+            if (mirrorY) sy = th - 1 - sy;
+            const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
+            if ((p >> 24) != 0) d[x] = blendPixel(p, d[x], tint, tinted);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void Redraw::sweepCopies() {
+    // What the frame shows is kept, drawn this time or not.
+    for (const DrawOp& op : last_.ops())
+        if (op.kind == DrawOp::kImage)
+            if (auto it = copies_.find(CopyKey{op.texture, op.rect.w, op.rect.h}); it != copies_.end())
+                it->second.used = frameNumber_;
+    for (auto it = copies_.begin(); it != copies_.end();)
+        if (it->second.used + kCopyFrames < frameNumber_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,124 @@
+#pragma once
+// Draws a frame's list (DrawList.h) over the picture the last frame left:
+// for SDL's software renderer, only the rectangles whose content changed
+// (each changed, new or gone thing's old and new bounds, merged until no
+// two overlap) are drawn again, every layer that touches one, bottom to
+// top, clipped to it. A change of the whole view (the first frame, a new
+// size, the camera moving, a fade) draws everything.
+//
+// Exactness: SDL's software renderer samples a scaled image differently
+// when a clip cuts it. Where the picture's pixels are at hand (SDL's
+// software renderer on a 32-bit picture), images are blended here, each
+// pixel of the picture on its own: unturned ones from a copy of the
+// texture scaled to the drawn size (kept while the size holds, scaled
+// afresh each frame while it changes), turned and mirrored ones sampled
+// from the texture's own pixels, each pixel's centre turned back. Without
+// the pixels, SDL draws an unturned image that keeps its size from a copy
+// at that size, and while its size changes its whole box lies in one
+// changed rectangle. Translucent fills are blended here too: SDL's blended
+// fill and its alpha-modulated blit are its slow paths.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL_render.h>
+
+#include "platform/render/sdl/DrawList.h"
+
+namespace engine::sdl {
+
+class Redraw {
+public:
+    explicit Redraw(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~Redraw();
+    Redraw(const Redraw&) = delete;
+    Redraw& operator=(const Redraw&) = delete;
+
+    // Off: every frame is drawn whole (a GPU renderer's picture does not
+    // last from one frame to the next).
+    void keepPicture(bool on) { keep_ = on; }
+    // With the picture kept: draw every frame whole all the same, as the
+    // changed rectangles would draw it (to check them against).
+    void wholeEveryFrame(bool on) { wholeAlways_ = on; }
+    // The pixels the renderer draws on, and where the view lies in them;
+    // null: translucent fills go through SDL.
+    void drawsOn(SDL_Surface* surface, SDL_Point viewOrigin) {
+        surface_ = surface;
+        origin_ = viewOrigin;
+    }
+
+    struct Stats {
+        bool whole = false;     // everything drawn
+        int rectangles = 0;     // else: how many were drawn again
+        std::int64_t pixels = 0;  // their area
+        int ops = 0;            // draws made
+    };
+
+    // Draws frame (view w x h; the renderer's viewport is the view) and,
+    // over it, layers(), which draws the front end's layers; whole: draw
+    // everything (the layers changed). The list is kept for the next frame.
+    void draw(DrawList& frame, int w, int h, bool whole, const std::function<void()>& layers);
+    const Stats& stats() const { return stats_; }
+    // The rectangles the last frame drew again, when not drawn whole.
+    const std::vector<SDL_Rect>& rectangles() const { return rects_; }
+    // The next frame is drawn whole.
+    void forget() { last_.clear(), valid_ = false; }
+
+private:
+    void markPrescaled(DrawList& frame);
+    void changedRects(const DrawList& frame, bool& whole);
+    void mergeRects();
+    void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
+    void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
+    struct Copy;
+    // The texture drawn plainly at w x h, made once: the copy's pixels when
+    // they can be blended here, else a texture.
+    Copy* copyAt(SDL_Texture* texture, int w, int h);
+    // Whether images are blended here, straight on the picture's pixels.
+    bool blendsHere() const;
+    // image: its pixels and pitch only are read, op.rect's size of them.
+    void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
+    // image (the texture's own pixels) scaled to w x h into out, nearest to
+    // each pixel's centre.
+    void scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h);
+    // The image (the texture's own pixels) scaled to op.rect, mirrored and
+    // turned as op says, nearest to each pixel's centre.
+    void blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
+    void sweepCopies();
+
+    SDL_Renderer* renderer_;
+    bool keep_ = false;
+    bool wholeAlways_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Point origin_{};
+    DrawList last_;
+    bool valid_ = false;
+    int w_ = 0, h_ = 0;
+    Stats stats_;
+    std::uint64_t frameNumber_ = 0;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> lastKeys_;  // last_'s keys, sorted, with their index
+    std::vector<int> matched_;                  // per op of frame: the index in last_, or -1
+    std::vector<char> lastUsed_;                // per op of last_: matched this frame
+    std::vector<SDL_Rect> rects_;
+    std::vector<int> columns_;  // a scaled copy's source column of each column
+    SDL_Surface* scratch_ = nullptr;  // an image changing size, scaled for this frame only
+    struct CopyKey {
+        SDL_Texture* texture;
+        int w, h;
+        bool operator==(const CopyKey& o) const { return texture == o.texture && w == o.w && h == o.h; }
+    };
+    struct CopyHash {
+        std::size_t operator()(const CopyKey& k) const {
+            return std::hash<const void*>()(k.texture) ^ (static_cast<std::size_t>(k.w) << 20) ^ static_cast<std::size_t>(k.h);
+        }
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<CopyKey, Copy, CopyHash> copies_;
+};
+
+}  // namespace engine::sdl
