@@ -118,10 +118,10 @@ void publishStatus(engine::Engine& e) {
         {"frames", e.frameCount()},
         {"time", e.time()},
         {"scenes", e.loadedScenes()},
-        {"status", DirectorScript::stageStatus},
-        {"playStage", DirectorScript::playStage},
+        {"status", DirectorScript::stageStatus.get()},
+        {"playStage", DirectorScript::playStage.get()},
         {"clearStage", DirectorScript::clearStage},
-        {"unitCount", DirectorScript::unitCount},
+        {"unitCount", DirectorScript::unitCount.get()},
         {"stars", starsEarned(e.store())},
         {"star", DirectorScript::playStage >= 1 && DirectorScript::playStage <= kLastStage
                      ? hasStar(e.store(), DirectorScript::playStage)
