@@ -62,11 +62,10 @@ struct Lesson {
     const char* caption;
 };
 
-// Panels come before the bear: every bear stage needs panels to turn its
-// fling towards the goal. Timing is taught once all the moving pieces are known.
+// Timing is taught once all the moving pieces are known.
 const std::vector<Lesson> kLessons = {
     {"", 1, "TextCome1Script"},         {"enemy", 2, "TextEnemyScript"},   {"hole", 3, "TextHoleScript"},
-    {"panel", 4, "TextPanel1Script"},   {"bear", 5, "TextBearScript"},     {"bumper", 6, "TextBumperScript"},
+    {"bear", 4, "TextBearScript"},      {"panel", 5, "TextPanel1Script"},   {"bumper", 6, "TextBumperScript"},
     {"penguin", 7, "TextPenguinScript"}, {"cat", 8, "TextCatScript"},      {"mover", 9, "TextMoverScript"},
     {"rotator", 10, "TextRotatorScript"}, {"launcher", 11, "TextLauncherScript"}, {"", 12, "TextTimingScript"},
 };
