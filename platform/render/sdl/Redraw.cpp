@@ -466,19 +466,77 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
     const float a = static_cast<float>(op.angle * std::numbers::pi / 180.0), c = std::cos(a), sn = std::sin(a);
     const float cx = static_cast<float>(op.rect.x) + 0.5f * w, cy = static_cast<float>(op.rect.y) + 0.5f * h;
     const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
+    // The image's pixel under view pixel x of a row, 0 (clear) outside it.
+    auto sample = [&](float u0, float v0, int x) -> Uint32 {
+        const float fx = static_cast<float>(x);
+        const float u = fx * c + u0, v = v0 - fx * sn;
+        if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) return 0;
+        int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
+        if (mirrorX) sx = tw - 1 - sx;
+        if (mirrorY) sy = th - 1 - sy;
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
+    };
+    Words8 tint2, alphaLanes{};
+    for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
+    alphaLanes[3] = alphaLanes[7] = 255;
+#if !defined(__clang__)
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};
+#endif
+    // Where u and v may lie inside the box along a row: u = x c + u0 and
+    // v = v0 - x sn are linear in x. The span is widened by a pixel each way
+    // and every pixel in it still tested, so it only skips pixels the test
+    // would reject.
+    auto span = [&](float u0, float v0, int& lo, int& hi) {
+        float a0 = static_cast<float>(area.x), a1 = static_cast<float>(area.x + area.w);
+        auto within = [&](float k, float base, float limit) {  // base + x k in [0, limit)
+            if (std::fabs(k) < 1e-6f) {
+                if (!(base >= -1.0f && base <= limit + 1.0f)) a1 = a0 - 1.0f;
+                return;
+            }
+            float x0 = (0.0f - base) / k, x1 = (limit - base) / k;
+            if (x0 > x1) std::swap(x0, x1);
+            a0 = std::max(a0, x0 - 1.0f), a1 = std::min(a1, x1 + 2.0f);
+        };
+        within(c, u0, w);
+        within(-sn, v0, h);
+        lo = static_cast<int>(std::floor(std::max(a0, static_cast<float>(area.x))));
+        hi = static_cast<int>(std::ceil(std::min(a1, static_cast<float>(area.x + area.w))));
+        lo = std::max(lo, area.x), hi = std::min(hi, area.x + area.w);
+    };
     for (int y = area.y; y < area.y + area.h; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
         auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (y + origin_.y) * surface_->pitch) +
                   origin_.x;
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const float fx = static_cast<float>(x);
-            const float u = fx * c + u0, v = v0 - fx * sn;
-            if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) continue;
-            int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
-            if (mirrorX) sx = tw - 1 - sx;
-            if (mirrorY) sy = th - 1 - sy;
-            const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
+        int lo = 0, hi = 0;
+        span(u0, v0, lo, hi);
+        int x = lo;
+        // Two pixels at a time, the same sums as blendPixel; a clear pixel
+        // blends to the picture's own.
+        for (; x + 2 <= hi; x += 2) {
+            const Uint32 p0 = sample(u0, v0, x), p1 = sample(u0, v0, x + 1);
+            if (((p0 | p1) >> 24) == 0) continue;
+            const std::uint64_t two = std::uint64_t{p0} | (std::uint64_t{p1} << 32);
+            Bytes8 sb, db;
+            std::memcpy(&sb, &two, 8);
+            std::memcpy(&db, d + x, 8);
+            Words8 sv = __builtin_convertvector(sb, Words8);
+            if (tinted) {
+                sv = sv * tint2 + 128;
+                sv = (sv + (sv >> 8)) >> 8;
+            }
+#if defined(__clang__)
+            const Words8 av = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+            const Words8 av = __builtin_shuffle(sv, alphaOf);
+#endif
+            const Words8 r0 = sv * (av | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - av) + 128;
+            const Words8 r = (r0 + (r0 >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(r, Bytes8);
+            std::memcpy(d + x, &out, 8);
+        }
+        for (; x < hi; ++x) {
+            const Uint32 p = sample(u0, v0, x);
             if ((p >> 24) != 0) d[x] = blendPixel(p, d[x], tint, tinted);
         }
     }
