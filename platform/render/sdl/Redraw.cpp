@@ -257,7 +257,17 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
 namespace {
 typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
 typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint16_t Words16 __attribute__((vector_size(32)));
 }  // namespace
+
+// The blending loops take the wider vector unit where the processor has one
+// (the same integer sums either way).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PULLSHOT_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define PULLSHOT_WIDE_LOOP
+#endif
 
 void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
     // What SDL has queued lands first.
@@ -274,16 +284,34 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
     const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
     const Uint32 a = c.a, ia = 255u - c.a;
     const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
-    // Two pixels at a time as eight 16-bit lanes, the same sums.
+    // Four pixels at a time as sixteen 16-bit lanes, then two as eight,
+    // the same sums.
     Words8 s2, ia2;
-    for (int k = 0; k < 8; ++k) {
+    Words16 s4, ia4;
+    for (int k = 0; k < 16; ++k) {
         const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
-        s2[k] = static_cast<std::uint16_t>(ch * a + 128u);
-        ia2[k] = static_cast<std::uint16_t>(ia);
+        s4[k] = static_cast<std::uint16_t>(ch * a + 128u);
+        ia4[k] = static_cast<std::uint16_t>(ia);
+        if (k < 8) s2[k] = s4[k], ia2[k] = ia4[k];
     }
+    blendFillRows(area, s2, ia2, s4, ia4, srb, sag, ia);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+PULLSHOT_WIDE_LOOP
+void Redraw::blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4,
+                           const Words16& ia4, Uint32 srb, Uint32 sag, Uint32 ia) {
     for (int y = area.y; y < area.y + area.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + area.x;
         int x = 0;
+        for (; x + 4 <= area.w; x += 4) {
+            Bytes16 d;
+            std::memcpy(&d, row + x, sizeof d);
+            Words16 v = __builtin_convertvector(d, Words16) * ia4 + s4;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes16 out = __builtin_convertvector(v, Bytes16);
+            std::memcpy(row + x, &out, sizeof out);
+        }
         for (; x + 2 <= area.w; x += 2) {
             Bytes8 d;
             std::memcpy(&d, row + x, sizeof d);
@@ -301,7 +329,6 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
             row[x] = rb | ag;
         }
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {

@@ -71,6 +71,12 @@ private:
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
+    // The fill's rows of area (the picture's pixels): four, two, then one
+    // pixel at a time.
+    typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+    typedef std::uint16_t Words16 __attribute__((vector_size(32)));
+    void blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4, const Words16& ia4,
+                       Uint32 srb, Uint32 sag, Uint32 ia);
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
     // they can be blended here, else a texture.
