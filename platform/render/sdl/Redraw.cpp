@@ -392,6 +392,7 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool t
 }
 }  // namespace
 
+PULLSHOT_WIDE_LOOP
 void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h) {
     const int tw = image->w, th = image->h;
     columns_.resize(static_cast<std::size_t>(w));
@@ -405,6 +406,7 @@ void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h)
     }
 }
 
+PULLSHOT_WIDE_LOOP
 void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
@@ -425,8 +427,12 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     Words8 tint2, alphaLanes{};
     for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
     alphaLanes[3] = alphaLanes[7] = 255;
+    Words16 tint4, alphaLanes4{};
+    for (int k = 0; k < 16; ++k) tint4[k] = tint[k % 4];
+    alphaLanes4[3] = alphaLanes4[7] = alphaLanes4[11] = alphaLanes4[15] = 255;
 #if !defined(__clang__)
     const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
+    const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
 #endif
     for (int y = 0; y < inside.h; ++y) {
         const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
@@ -438,6 +444,34 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
             continue;
         }
         int x = 0;
+        // Four pixels at a time, then two, then one: the same sums.
+        for (; x + 4 <= inside.w; x += 4) {
+            std::uint64_t four[2];
+            std::memcpy(four, src + x, 16);
+            const std::uint64_t a01 = four[0] & 0xff000000ff000000ull, a23 = four[1] & 0xff000000ff000000ull;
+            if ((a01 | a23) == 0) continue;  // all clear: the picture stays
+            if (a01 == 0xff000000ff000000ull && a23 == 0xff000000ff000000ull && !tinted) {
+                std::memcpy(dst + x, four, 16);  // all solid: the image's
+                continue;
+            }
+            Bytes16 sb, db;
+            std::memcpy(&sb, four, 16);
+            std::memcpy(&db, dst + x, 16);
+            Words16 s = __builtin_convertvector(sb, Words16);
+            if (tinted) {
+                s = s * tint4 + 128;
+                s = (s + (s >> 8)) >> 8;
+            }
+#if defined(__clang__)
+            const Words16 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+#else
+            const Words16 a = __builtin_shuffle(s, alphaOf4);
+#endif
+            const Words16 v0 = s * (a | alphaLanes4) + __builtin_convertvector(db, Words16) * (255 - a) + 128;
+            const Words16 v = (v0 + (v0 >> 8)) >> 8;
+            const Bytes16 out = __builtin_convertvector(v, Bytes16);
+            std::memcpy(dst + x, &out, 16);
+        }
         for (; x + 2 <= inside.w; x += 2) {
             std::uint64_t two;
             std::memcpy(&two, src + x, 8);
@@ -470,6 +504,7 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
+PULLSHOT_WIDE_LOOP
 void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
