@@ -25,7 +25,6 @@ bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
 }  // namespace
 
 Redraw::~Redraw() {
-    if (scratch_) SDL_FreeSurface(scratch_);
     for (auto& [key, copy] : copies_) {
         if (copy.texture) SDL_DestroyTexture(copy.texture);
         if (copy.pixels) SDL_FreeSurface(copy.pixels);
@@ -210,20 +209,11 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
                         return;
                     }
                 } else if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
-                    // Changing size (easing, springing): scaled for this
-                    // frame into a scratch picture, the same pixels a kept
+                    // Changing size (easing, springing): sampled straight
+                    // from the texture's pixels, the same pixels a kept
                     // copy has.
-                    if (!scratch_ || scratch_->w < op.rect.w || scratch_->h < op.rect.h) {
-                        const int sw = std::max(op.rect.w, scratch_ ? scratch_->w : 0);
-                        const int sh = std::max(op.rect.h, scratch_ ? scratch_->h : 0);
-                        if (scratch_) SDL_FreeSurface(scratch_);
-                        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
-                    }
-                    if (scratch_) {
-                        scaleInto(copy->pixels, scratch_, op.rect.w, op.rect.h);
-                        blendImage(scratch_, op, clip);
-                        return;
-                    }
+                    blendImage(copy->pixels, op, clip, true);
+                    return;
                 }
             }
             if (op.prescaled) {
@@ -407,7 +397,7 @@ void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h)
 }
 
 PULLSHOT_WIDE_LOOP
-void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
+void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip, bool scaled) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
     SDL_Rect area;
@@ -434,9 +424,27 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
     const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
 #endif
+    if (scaled) {
+        // Nearest to each pixel's centre, as scaleInto makes a copy: each row
+        // of the image's pixels under this one gathered first.
+        const int tw = image->w, w = op.rect.w;
+        columns_.resize(static_cast<std::size_t>(inside.w));
+        for (int x = 0; x < inside.w; ++x)
+            columns_[static_cast<std::size_t>(x)] =
+                static_cast<int>((2 * static_cast<std::int64_t>(ox + x) + 1) * tw / (2 * w));
+        row_.resize(static_cast<std::size_t>(inside.w));
+    }
     for (int y = 0; y < inside.h; ++y) {
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
-                                                          (oy + y) * image->pitch) + ox;
+        const Uint32* src;
+        if (scaled) {
+            const int th = image->h, h = op.rect.h;
+            const int ty = static_cast<int>((2 * static_cast<std::int64_t>(oy + y) + 1) * th / (2 * h));
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + ty * image->pitch);
+            for (int x = 0; x < inside.w; ++x) row_[static_cast<std::size_t>(x)] = from[columns_[static_cast<std::size_t>(x)]];
+            src = row_.data();
+        } else {
+            src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + (oy + y) * image->pitch) + ox;
+        }
         auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (inside.y + y) * surface_->pitch) +
                     inside.x;
         if (op.blend == SDL_BLENDMODE_NONE) {
