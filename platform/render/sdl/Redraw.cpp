@@ -25,7 +25,6 @@ bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
 }  // namespace
 
 Redraw::~Redraw() {
-    if (scratch_) SDL_FreeSurface(scratch_);
     for (auto& [key, copy] : copies_) {
         if (copy.texture) SDL_DestroyTexture(copy.texture);
         if (copy.pixels) SDL_FreeSurface(copy.pixels);
@@ -210,20 +209,11 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
                         return;
                     }
                 } else if (Copy* copy = copyAt(op.texture, tw, th); copy && copy->pixels) {
-                    // Changing size (easing, springing): scaled for this
-                    // frame into a scratch picture, the same pixels a kept
+                    // Changing size (easing, springing): sampled straight
+                    // from the texture's pixels, the same pixels a kept
                     // copy has.
-                    if (!scratch_ || scratch_->w < op.rect.w || scratch_->h < op.rect.h) {
-                        const int sw = std::max(op.rect.w, scratch_ ? scratch_->w : 0);
-                        const int sh = std::max(op.rect.h, scratch_ ? scratch_->h : 0);
-                        if (scratch_) SDL_FreeSurface(scratch_);
-                        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, sw, sh, 32, SDL_PIXELFORMAT_ARGB8888);
-                    }
-                    if (scratch_) {
-                        scaleInto(copy->pixels, scratch_, op.rect.w, op.rect.h);
-                        blendImage(scratch_, op, clip);
-                        return;
-                    }
+                    blendImage(copy->pixels, op, clip, true);
+                    return;
                 }
             }
             if (op.prescaled) {
@@ -257,7 +247,17 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
 namespace {
 typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
 typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint16_t Words16 __attribute__((vector_size(32)));
 }  // namespace
+
+// The blending loops take the wider vector unit where the processor has one
+// (the same integer sums either way).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PULLSHOT_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define PULLSHOT_WIDE_LOOP
+#endif
 
 void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
     // What SDL has queued lands first.
@@ -274,16 +274,34 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
     const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
     const Uint32 a = c.a, ia = 255u - c.a;
     const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
-    // Two pixels at a time as eight 16-bit lanes, the same sums.
+    // Four pixels at a time as sixteen 16-bit lanes, then two as eight,
+    // the same sums.
     Words8 s2, ia2;
-    for (int k = 0; k < 8; ++k) {
+    Words16 s4, ia4;
+    for (int k = 0; k < 16; ++k) {
         const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
-        s2[k] = static_cast<std::uint16_t>(ch * a + 128u);
-        ia2[k] = static_cast<std::uint16_t>(ia);
+        s4[k] = static_cast<std::uint16_t>(ch * a + 128u);
+        ia4[k] = static_cast<std::uint16_t>(ia);
+        if (k < 8) s2[k] = s4[k], ia2[k] = ia4[k];
     }
+    blendFillRows(area, s2, ia2, s4, ia4, srb, sag, ia);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+PULLSHOT_WIDE_LOOP
+void Redraw::blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4,
+                           const Words16& ia4, Uint32 srb, Uint32 sag, Uint32 ia) {
     for (int y = area.y; y < area.y + area.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + area.x;
         int x = 0;
+        for (; x + 4 <= area.w; x += 4) {
+            Bytes16 d;
+            std::memcpy(&d, row + x, sizeof d);
+            Words16 v = __builtin_convertvector(d, Words16) * ia4 + s4;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes16 out = __builtin_convertvector(v, Bytes16);
+            std::memcpy(row + x, &out, sizeof out);
+        }
         for (; x + 2 <= area.w; x += 2) {
             Bytes8 d;
             std::memcpy(&d, row + x, sizeof d);
@@ -301,7 +319,6 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
             row[x] = rb | ag;
         }
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
@@ -365,6 +382,7 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool t
 }
 }  // namespace
 
+PULLSHOT_WIDE_LOOP
 void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h) {
     const int tw = image->w, th = image->h;
     columns_.resize(static_cast<std::size_t>(w));
@@ -378,7 +396,8 @@ void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h)
     }
 }
 
-void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
+PULLSHOT_WIDE_LOOP
+void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip, bool scaled) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
     SDL_Rect area;
@@ -398,12 +417,34 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     Words8 tint2, alphaLanes{};
     for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
     alphaLanes[3] = alphaLanes[7] = 255;
+    Words16 tint4, alphaLanes4{};
+    for (int k = 0; k < 16; ++k) tint4[k] = tint[k % 4];
+    alphaLanes4[3] = alphaLanes4[7] = alphaLanes4[11] = alphaLanes4[15] = 255;
 #if !defined(__clang__)
     const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
+    const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
 #endif
+    if (scaled) {
+        // Nearest to each pixel's centre, as scaleInto makes a copy: each row
+        // of the image's pixels under this one gathered first.
+        const int tw = image->w, w = op.rect.w;
+        columns_.resize(static_cast<std::size_t>(inside.w));
+        for (int x = 0; x < inside.w; ++x)
+            columns_[static_cast<std::size_t>(x)] =
+                static_cast<int>((2 * static_cast<std::int64_t>(ox + x) + 1) * tw / (2 * w));
+        row_.resize(static_cast<std::size_t>(inside.w));
+    }
     for (int y = 0; y < inside.h; ++y) {
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
-                                                          (oy + y) * image->pitch) + ox;
+        const Uint32* src;
+        if (scaled) {
+            const int th = image->h, h = op.rect.h;
+            const int ty = static_cast<int>((2 * static_cast<std::int64_t>(oy + y) + 1) * th / (2 * h));
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + ty * image->pitch);
+            for (int x = 0; x < inside.w; ++x) row_[static_cast<std::size_t>(x)] = from[columns_[static_cast<std::size_t>(x)]];
+            src = row_.data();
+        } else {
+            src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + (oy + y) * image->pitch) + ox;
+        }
         auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (inside.y + y) * surface_->pitch) +
                     inside.x;
         if (op.blend == SDL_BLENDMODE_NONE) {
@@ -411,6 +452,34 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
             continue;
         }
         int x = 0;
+        // Four pixels at a time, then two, then one: the same sums.
+        for (; x + 4 <= inside.w; x += 4) {
+            std::uint64_t four[2];
+            std::memcpy(four, src + x, 16);
+            const std::uint64_t a01 = four[0] & 0xff000000ff000000ull, a23 = four[1] & 0xff000000ff000000ull;
+            if ((a01 | a23) == 0) continue;  // all clear: the picture stays
+            if (a01 == 0xff000000ff000000ull && a23 == 0xff000000ff000000ull && !tinted) {
+                std::memcpy(dst + x, four, 16);  // all solid: the image's
+                continue;
+            }
+            Bytes16 sb, db;
+            std::memcpy(&sb, four, 16);
+            std::memcpy(&db, dst + x, 16);
+            Words16 s = __builtin_convertvector(sb, Words16);
+            if (tinted) {
+                s = s * tint4 + 128;
+                s = (s + (s >> 8)) >> 8;
+            }
+#if defined(__clang__)
+            const Words16 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+#else
+            const Words16 a = __builtin_shuffle(s, alphaOf4);
+#endif
+            const Words16 v0 = s * (a | alphaLanes4) + __builtin_convertvector(db, Words16) * (255 - a) + 128;
+            const Words16 v = (v0 + (v0 >> 8)) >> 8;
+            const Bytes16 out = __builtin_convertvector(v, Bytes16);
+            std::memcpy(dst + x, &out, 16);
+        }
         for (; x + 2 <= inside.w; x += 2) {
             std::uint64_t two;
             std::memcpy(&two, src + x, 8);
@@ -443,6 +512,7 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
+PULLSHOT_WIDE_LOOP
 void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
@@ -466,19 +536,77 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
     const float a = static_cast<float>(op.angle * std::numbers::pi / 180.0), c = std::cos(a), sn = std::sin(a);
     const float cx = static_cast<float>(op.rect.x) + 0.5f * w, cy = static_cast<float>(op.rect.y) + 0.5f * h;
     const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
+    // The image's pixel under view pixel x of a row, 0 (clear) outside it.
+    auto sample = [&](float u0, float v0, int x) -> Uint32 {
+        const float fx = static_cast<float>(x);
+        const float u = fx * c + u0, v = v0 - fx * sn;
+        if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) return 0;
+        int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
+        if (mirrorX) sx = tw - 1 - sx;
+        if (mirrorY) sy = th - 1 - sy;
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
+    };
+    Words8 tint2, alphaLanes{};
+    for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
+    alphaLanes[3] = alphaLanes[7] = 255;
+#if !defined(__clang__)
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};
+#endif
+    // Where u and v may lie inside the box along a row: u = x c + u0 and
+    // v = v0 - x sn are linear in x. The span is widened by a pixel each way
+    // and every pixel in it still tested, so it only skips pixels the test
+    // would reject.
+    auto span = [&](float u0, float v0, int& lo, int& hi) {
+        float a0 = static_cast<float>(area.x), a1 = static_cast<float>(area.x + area.w);
+        auto within = [&](float k, float base, float limit) {  // base + x k in [0, limit)
+            if (std::fabs(k) < 1e-6f) {
+                if (!(base >= -1.0f && base <= limit + 1.0f)) a1 = a0 - 1.0f;
+                return;
+            }
+            float x0 = (0.0f - base) / k, x1 = (limit - base) / k;
+            if (x0 > x1) std::swap(x0, x1);
+            a0 = std::max(a0, x0 - 1.0f), a1 = std::min(a1, x1 + 2.0f);
+        };
+        within(c, u0, w);
+        within(-sn, v0, h);
+        lo = static_cast<int>(std::floor(std::max(a0, static_cast<float>(area.x))));
+        hi = static_cast<int>(std::ceil(std::min(a1, static_cast<float>(area.x + area.w))));
+        lo = std::max(lo, area.x), hi = std::min(hi, area.x + area.w);
+    };
     for (int y = area.y; y < area.y + area.h; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
         auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (y + origin_.y) * surface_->pitch) +
                   origin_.x;
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const float fx = static_cast<float>(x);
-            const float u = fx * c + u0, v = v0 - fx * sn;
-            if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) continue;
-            int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
-            if (mirrorX) sx = tw - 1 - sx;
-            if (mirrorY) sy = th - 1 - sy;
-            const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
+        int lo = 0, hi = 0;
+        span(u0, v0, lo, hi);
+        int x = lo;
+        // Two pixels at a time, the same sums as blendPixel; a clear pixel
+        // blends to the picture's own.
+        for (; x + 2 <= hi; x += 2) {
+            const Uint32 p0 = sample(u0, v0, x), p1 = sample(u0, v0, x + 1);
+            if (((p0 | p1) >> 24) == 0) continue;
+            const std::uint64_t two = std::uint64_t{p0} | (std::uint64_t{p1} << 32);
+            Bytes8 sb, db;
+            std::memcpy(&sb, &two, 8);
+            std::memcpy(&db, d + x, 8);
+            Words8 sv = __builtin_convertvector(sb, Words8);
+            if (tinted) {
+                sv = sv * tint2 + 128;
+                sv = (sv + (sv >> 8)) >> 8;
+            }
+#if defined(__clang__)
+            const Words8 av = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+            const Words8 av = __builtin_shuffle(sv, alphaOf);
+#endif
+            const Words8 r0 = sv * (av | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - av) + 128;
+            const Words8 r = (r0 + (r0 >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(r, Bytes8);
+            std::memcpy(d + x, &out, 8);
+        }
+        for (; x < hi; ++x) {
+            const Uint32 p = sample(u0, v0, x);
             if ((p >> 24) != 0) d[x] = blendPixel(p, d[x], tint, tinted);
         }
     }

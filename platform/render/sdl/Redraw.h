@@ -10,8 +10,9 @@
 // when a clip cuts it. Where the picture's pixels are at hand (SDL's
 // software renderer on a 32-bit picture), images are blended here, each
 // pixel of the picture on its own: unturned ones from a copy of the
-// texture scaled to the drawn size (kept while the size holds, scaled
-// afresh each frame while it changes), turned and mirrored ones sampled
+// texture scaled to the drawn size (kept while the size holds; while it
+// changes, sampled straight from the texture's own pixels, the same pixels
+// such a copy has), turned and mirrored ones sampled
 // from the texture's own pixels, each pixel's centre turned back. Without
 // the pixels, SDL draws an unturned image that keeps its size from a copy
 // at that size, and while its size changes its whole box lies in one
@@ -71,6 +72,12 @@ private:
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
+    // The fill's rows of area (the picture's pixels): four, two, then one
+    // pixel at a time.
+    typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+    typedef std::uint16_t Words16 __attribute__((vector_size(32)));
+    void blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4, const Words16& ia4,
+                       Uint32 srb, Uint32 sag, Uint32 ia);
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
     // they can be blended here, else a texture.
@@ -78,7 +85,8 @@ private:
     // Whether images are blended here, straight on the picture's pixels.
     bool blendsHere() const;
     // image: its pixels and pitch only are read, op.rect's size of them.
-    void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
+    // scaled: image is the texture's own pixels, sampled at op.rect's size.
+    void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip, bool scaled = false);
     // image (the texture's own pixels) scaled to w x h into out, nearest to
     // each pixel's centre.
     void scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h);
@@ -102,7 +110,7 @@ private:
     std::vector<char> lastUsed_;                // per op of last_: matched this frame
     std::vector<SDL_Rect> rects_;
     std::vector<int> columns_;  // a scaled copy's source column of each column
-    SDL_Surface* scratch_ = nullptr;  // an image changing size, scaled for this frame only
+    std::vector<Uint32> row_;   // a row of an image changing size, sampled for this frame only
     struct CopyKey {
         SDL_Texture* texture;
         int w, h;

@@ -1,0 +1,120 @@
+// The picture's own blending (fills and images, four, two and one pixel at
+// a time) gives each pixel exactly the rounded sums, whatever the width and
+// where the row starts.
+#include <gtest/gtest.h>
+
+#if PULLSHOT_HAVE_FRONTEND
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/render/sdl/DrawList.h"
+#include "platform/render/sdl/Redraw.h"
+#include "support/CaseName.h"
+
+namespace {
+
+std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
+
+// s (0xAARRGGBB, already tinted) over d.
+std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24, ia = 255u - a;
+    std::uint32_t out = div255(255u * a + (d >> 24) * ia) << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= div255(((s >> shift) & 0xffu) * a + ((d >> shift) & 0xffu) * ia) << shift;
+    return out;
+}
+
+std::uint32_t tinted(std::uint32_t p, std::uint32_t tint) {  // tint 0xRRGGBBAA
+    const std::uint32_t r = div255(((p >> 16) & 0xffu) * (tint >> 24)), g = div255(((p >> 8) & 0xffu) * ((tint >> 16) & 0xffu));
+    const std::uint32_t b = div255((p & 0xffu) * ((tint >> 8) & 0xffu)), a = div255((p >> 24) * (tint & 0xffu));
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+std::uint32_t background(int x, int y) {
+    return 0xff000000u | static_cast<std::uint32_t>((x * 37 + y * 11) & 0xff) << 16 |
+           static_cast<std::uint32_t>((x * 5 + y * 71) & 0xff) << 8 | static_cast<std::uint32_t>((x * 13 + y * 3) & 0xff);
+}
+
+constexpr int kW = 24, kH = 8;
+
+struct Picture {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Picture() {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) at(x, y) = background(x, y);
+    }
+    ~Picture() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    std::uint32_t& at(int x, int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch)[x];
+    }
+};
+
+// Widths 1 to 9 cover the four-, two- and one-pixel loops and their ends;
+// odd starts put the groups off the picture's alignment.
+class Blend : public ::testing::TestWithParam<int> {};
+
+TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
+    const int width = GetParam();
+    Picture pic;
+    ASSERT_NE(pic.renderer, nullptr) << SDL_GetError();
+    // An image a row of width pixels: clear, solid and translucent ones.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(width));
+    const std::uint32_t alphas[] = {0u, 255u, 128u, 1u, 254u, 77u, 0u, 255u, 200u};
+    for (int x = 0; x < width; ++x) {
+        px[static_cast<std::size_t>(x)] = alphas[x % 9] << 24 | static_cast<std::uint32_t>(40 * x + 17) << 16 |
+                                          static_cast<std::uint32_t>(200 - 9 * x) << 8 | 0x5au;
+        static_cast<std::uint32_t*>(image->pixels)[x] = px[static_cast<std::size_t>(x)];
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(pic.renderer, image);
+    ASSERT_NE(texture, nullptr) << SDL_GetError();
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+
+    engine::sdl::Redraw redraw(pic.renderer);
+    redraw.drawsOn(pic.surface, {0, 0});
+    engine::sdl::DrawList list;
+    const SDL_Color fill{200, 30, 90, 100};
+    const std::uint32_t tint = 0xc080ffb0u;
+    list.fill(1, {1, 0, width, 1}, fill, kW, kH);
+    list.image(2, texture, {3.0f, 1.0f, static_cast<float>(width), 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
+    list.image(3, texture, {1.0f, 2.0f, static_cast<float>(width), 1.0f}, 0.0, 0, tint, false, kW, kH);
+    // At twice its size: sampled nearest to each pixel's centre.
+    list.image(4, texture, {1.0f, 3.0f, 2.0f * static_cast<float>(width), 2.0f}, 0.0, 0, tint, false, kW, kH);
+    redraw.draw(list, kW, kH, true, [] {});
+
+    const std::uint32_t fillPixel = 0xff000000u | std::uint32_t{fill.r} << 16 | std::uint32_t{fill.g} << 8 | fill.b;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint32_t want = background(x, y);
+            if (y == 0 && x >= 1 && x < 1 + width) {
+                const std::uint32_t a = fill.a;
+                want = over((fillPixel & 0xffffffu) | a << 24, want);
+            } else if (y == 1 && x >= 3 && x < 3 + width) {
+                want = over(px[static_cast<std::size_t>(x - 3)], want);
+            } else if (y == 2 && x >= 1 && x < 1 + width) {
+                want = over(tinted(px[static_cast<std::size_t>(x - 1)], tint), want);
+            } else if ((y == 3 || y == 4) && x >= 1 && x < 1 + 2 * width) {
+                want = over(tinted(px[static_cast<std::size_t>((x - 1) / 2)], tint), want);
+            }
+            EXPECT_EQ(pic.at(x, y), want) << "pixel " << x << "," << y;
+        }
+    SDL_DestroyTexture(texture);
+    SDL_FreeSurface(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Blend, ::testing::Range(1, 10),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return testing_support::caseName(std::to_string(info.param) + " pixels wide");
+                         });
+
+}  // namespace
+
+#endif
