@@ -252,8 +252,9 @@ typedef std::uint16_t Words16 __attribute__((vector_size(32)));
 }  // namespace
 
 // The blending loops take the wider vector unit where the processor has one
-// (the same integer sums either way).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// (the same integer sums either way). Not under ThreadSanitizer: the clones
+// are picked by a resolver that runs before its runtime is up, and crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define PULLSHOT_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define PULLSHOT_WIDE_LOOP
