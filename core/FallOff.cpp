@@ -6,8 +6,8 @@
 
 namespace game {
 
-void fallOffStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteRenderer& sprite,
-                 engine::TrailRenderer* trail, float& outTime, float dt) {
+void fallOffSequenceStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteRenderer& sprite,
+                         engine::TrailRenderer* trail, float& outTime, float dt) {
     if (outTime > kFallOffEnd) {
         outTime -= dt;
         const engine::Vec3 s = o.localScale();
@@ -22,9 +22,7 @@ void fallOffStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteR
     if (outTime < kFallOffEnd) outTime = 0.0f;
 }
 
-void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt) {
-    // Most steps nothing is falling: no need to work out where the shadow is.
-    if (!(outTime > 0.0f)) return;
+void shadowDriftStep(engine::GameObject& shadow, float bodyY, float dt) {
     const engine::Vec3 p = shadow.position();
     if (bodyY - p.y > 0.0f)
         shadow.setPosition(engine::Vec2{p.x - kFallOffRate * dt, p.y + kFallOffRate * dt});

@@ -21,11 +21,24 @@ inline constexpr int kFallenLayerIndex = 9;    // physics layer of fallen bodies
 // One physics step of the sequence when outTime > kFallOffEnd: shrinks and
 // drifts the object (right and down) and marks it fallen. The trail, if
 // given, is switched off. Then ends the sequence once outTime < kFallOffEnd.
-void fallOffStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
-                 engine::TrailRenderer* trail, float& outTime, float dt);
+void fallOffSequenceStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
+                         engine::TrailRenderer* trail, float& outTime, float dt);
+// The same, cheap on the steps nothing falls (every body, almost every step):
+// a zero time left only ends there again.
+inline void fallOffStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
+                        engine::TrailRenderer* trail, float& outTime, float dt) {
+    if (outTime == 0.0f)
+        outTime = 0.0f;
+    else
+        fallOffSequenceStep(object, body, sprite, trail, outTime, dt);
+}
 
 // Moves a shadow against its body's drift while the body falls off and the
 // shadow still lies below the body's recorded y.
-void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt);
+void shadowDriftStep(engine::GameObject& shadow, float bodyY, float dt);
+inline void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt) {
+    // Most steps nothing is falling: no need to work out where the shadow is.
+    if (outTime > 0.0f) shadowDriftStep(shadow, bodyY, dt);
+}
 
 }  // namespace game

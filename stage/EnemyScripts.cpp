@@ -21,11 +21,14 @@ void EnemyScript::fixedUpdate() {
     enemyPos = o.position().xy();
 
     const engine::Vec2 v = rigid2d->velocity();
-    if (v.length() > maxSpeed) rigid2d->setVelocity(v.normalized() * maxSpeed);
-
-    // Read again: the cap may have changed it. Only a shot under way ends
-    // in rest, so launched enemies keep moving while the player aims.
-    const float speed = rigid2d->velocity().length();
+    float speed = v.length();
+    // After a cap, read the body again: it keeps what Box2D made of the new
+    // value. Only a shot under way ends in rest, so launched enemies keep
+    // moving while the player aims.
+    if (speed > maxSpeed) {
+        rigid2d->setVelocity(v.normalized() * maxSpeed);
+        speed = rigid2d->velocity().length();
+    }
     if (speed < minSpeed && speed != 0.0f && DirectorScript::stageStatus == kPlay) rigid2d->setVelocity({0.0f, 0.0f});
 
     fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime, engine().deltaTime());

@@ -22,7 +22,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *object_; }
-    Engine& engine() const;
+    // Held here, not read through the object: scripts ask for it every step.
+    Engine& engine() const { return *engine_; }
     // The registered type of this component (name, fields, handlers).
     const TypeInfo& type() const { return *type_; }
 
@@ -39,6 +40,7 @@ private:
     friend class Engine;
     friend class GameObject;
     GameObject* object_ = nullptr;
+    Engine* engine_ = nullptr;  // the object's
     const TypeInfo* type_ = nullptr;
 };
 

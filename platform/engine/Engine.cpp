@@ -32,8 +32,6 @@ bool invokeLater(const auto& a, const auto& b) {
 }
 }  // namespace
 
-Engine& Component::engine() const { return object_->engine(); }
-
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
 
 void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObject* moved) {
@@ -444,6 +442,7 @@ Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) 
     assert(info && "unregistered component type");
     auto c = info->create();
     c->object_ = &o;
+    c->engine_ = &o.engine();
     c->type_ = info;
     Component& ref = *c;
     o.components_.push_back(std::move(c));
@@ -486,6 +485,7 @@ GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneInde
     for (const ComponentDesc& cd : d.components) {
         auto c = cd.type->create();
         c->object_ = o;
+        c->engine_ = &o->engine();
         c->type_ = cd.type;
         if (cd.type->behaviour) static_cast<Behaviour*>(c.get())->hooks_ = cd.type->hooks;
         o->components_.push_back(std::move(c));

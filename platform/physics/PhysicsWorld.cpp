@@ -71,6 +71,7 @@ PhysicsWorld::PhysicsWorld()
     world_->SetContactListener(listener_.get());
     events_.reserve(64);
     bodies_.reserve(64);
+    movers_.reserve(64);
     colliders_.reserve(64);
 }
 
@@ -85,9 +86,15 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactListener(nullptr);
 }
 
-void PhysicsWorld::addBody(RigidBody* rb) { bodies_.push_back(rb); }
+// A body keeps the type it was made with, so the static ones, which the
+// step never moves, can be left out of the write-back once and for all.
+void PhysicsWorld::addBody(RigidBody* rb) {
+    bodies_.push_back(rb);
+    if (rb->body_->GetType() != b2_staticBody) movers_.push_back(rb);
+}
 void PhysicsWorld::removeBody(RigidBody* rb) {
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
+    movers_.erase(std::remove(movers_.begin(), movers_.end(), rb), movers_.end());
     events_.erase(std::remove_if(events_.begin(), events_.end(),
                                  [rb](const ContactEvent& e) {
                                      return e.a->rigidBody() == rb || e.b->rigidBody() == rb;
@@ -144,9 +151,9 @@ void PhysicsWorld::step(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     listener_->inStep = false;
 
-    for (RigidBody* rb : bodies_) {
+    for (RigidBody* rb : movers_) {
         b2Body* body = rb->body_;
-        if (body->GetType() == b2_staticBody || !body->IsAwake() || !body->IsEnabled()) continue;
+        if (!body->IsAwake() || !body->IsEnabled()) continue;
         GameObject& o = rb->gameObject();
         const b2Vec2 p = body->GetPosition();
         const Vec3 old = o.position();

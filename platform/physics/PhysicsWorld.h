@@ -79,6 +79,7 @@ private:
     std::unique_ptr<Listener> listener_;
     LayerMatrix layers_;
     std::vector<RigidBody*> bodies_;
+    std::vector<RigidBody*> movers_;  // the bodies that are not static, in bodies_'s order
     std::vector<Collider*> colliders_;
     std::vector<ContactEvent> events_;
 };
