@@ -249,6 +249,30 @@ typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
 typedef std::uint16_t Words8 __attribute__((vector_size(16)));
 typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef std::uint16_t Words16 __attribute__((vector_size(32)));
+
+// Two pixels (`two`, the first in its low half) over the two at `dst`: the
+// same sums as blendPixel, eight lanes at once. `alphaLanes` is 255 in each
+// pixel's alpha lane, so the alpha comes out as src + dst x (1 - src).
+inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2, const Words8& alphaLanes) {
+    Bytes8 sb, db;
+    std::memcpy(&sb, &two, 8);
+    std::memcpy(&db, dst, 8);
+    Words8 s = __builtin_convertvector(sb, Words8);
+    if (tinted) {
+        s = s * tint2 + 128;
+        s = (s + (s >> 8)) >> 8;
+    }
+#if defined(__clang__)
+    const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
+    const Words8 a = __builtin_shuffle(s, alphaOf);
+#endif
+    const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
+    const Words8 v = (v0 + (v0 >> 8)) >> 8;
+    const Bytes8 out = __builtin_convertvector(v, Bytes8);
+    std::memcpy(dst, &out, 8);
+}
 }  // namespace
 
 // The blending loops take the wider vector unit where the processor has one
@@ -422,7 +446,6 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     for (int k = 0; k < 16; ++k) tint4[k] = tint[k % 4];
     alphaLanes4[3] = alphaLanes4[7] = alphaLanes4[11] = alphaLanes4[15] = 255;
 #if !defined(__clang__)
-    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
     const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
 #endif
     if (scaled) {
@@ -490,23 +513,7 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
                 std::memcpy(dst + x, &two, 8);  // both solid: the image's
                 continue;
             }
-            Bytes8 sb, db;
-            std::memcpy(&sb, &two, 8);
-            std::memcpy(&db, dst + x, 8);
-            Words8 s = __builtin_convertvector(sb, Words8);
-            if (tinted) {
-                s = s * tint2 + 128;
-                s = (s + (s >> 8)) >> 8;
-            }
-#if defined(__clang__)
-            const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-#else
-            const Words8 a = __builtin_shuffle(s, alphaOf);
-#endif
-            const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
-            const Words8 v = (v0 + (v0 >> 8)) >> 8;
-            const Bytes8 out = __builtin_convertvector(v, Bytes8);
-            std::memcpy(dst + x, &out, 8);
+            blendTwo(two, dst + x, tinted, tint2, alphaLanes);
         }
         for (; x < inside.w; ++x) dst[x] = blendPixel(src[x], dst[x], tint, tinted);
     }
@@ -551,7 +558,6 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
     for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
     alphaLanes[3] = alphaLanes[7] = 255;
 #if !defined(__clang__)
-    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};
 #endif
     // Where u and v may lie inside the box along a row: u = x c + u0 and
     // v = v0 - x sn are linear in x. The span is widened by a pixel each way
@@ -588,23 +594,7 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
             const Uint32 p0 = sample(u0, v0, x), p1 = sample(u0, v0, x + 1);
             if (((p0 | p1) >> 24) == 0) continue;
             const std::uint64_t two = std::uint64_t{p0} | (std::uint64_t{p1} << 32);
-            Bytes8 sb, db;
-            std::memcpy(&sb, &two, 8);
-            std::memcpy(&db, d + x, 8);
-            Words8 sv = __builtin_convertvector(sb, Words8);
-            if (tinted) {
-                sv = sv * tint2 + 128;
-                sv = (sv + (sv >> 8)) >> 8;
-            }
-#if defined(__clang__)
-            const Words8 av = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7);
-#else
-            const Words8 av = __builtin_shuffle(sv, alphaOf);
-#endif
-            const Words8 r0 = sv * (av | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - av) + 128;
-            const Words8 r = (r0 + (r0 >> 8)) >> 8;
-            const Bytes8 out = __builtin_convertvector(r, Bytes8);
-            std::memcpy(d + x, &out, 8);
+            blendTwo(two, d + x, tinted, tint2, alphaLanes);
         }
         for (; x < hi; ++x) {
             const Uint32 p = sample(u0, v0, x);
