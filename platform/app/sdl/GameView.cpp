@@ -1,5 +1,7 @@
 #include "platform/app/sdl/GameView.h"
 
+#include <cmath>
+
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/sdl/AdLayer.h"
 #include "platform/app/sdl/PausedNotice.h"
@@ -56,7 +58,8 @@ void GameView::resized() {
 }
 
 void GameView::present() {
-    if (keep_ && !showWhole_ && !redraw_->stats().whole) {
+    const SDL_Point moved = redraw_->stats().moved;
+    if (keep_ && !showWhole_ && !redraw_->stats().whole && moved.x == 0 && moved.y == 0) {
         screen_.present(redraw_->rectangles());
     } else {
         screen_.present();
@@ -95,9 +98,21 @@ void GameView::draw() {
     const PixelRect& v = screen_.letterbox().view();
     const Vec2 view = screen_.letterbox().viewSize();
     frame_.clear();
-    scene_->build(engine_, {0, 0, v.w, v.h}, background_, frame_);
-    particles_->build(engine_, view, frame_);
+    camera_.update(engine_.mainCamera(), view);
+    scene_->build(engine_, {0, 0, v.w, v.h}, background_, camera_, frame_);
+    particles_->build(engine_, view, camera_, frame_);
     fade_->build(engine_, view, background_, frame_);
+    // Where the layers lie: the banner's box, a pixel wider each way
+    // (its edges are rounded); the switches anywhere.
+    layerRects_.clear();
+    if (network_ && network_->bannerShown()) {
+        const SDL_FRect b = AdLayer::layout(view).banner;
+        const int x0 = static_cast<int>(std::floor(b.x)) - 1, y0 = static_cast<int>(std::floor(b.y)) - 1;
+        layerRects_.push_back({x0, y0, static_cast<int>(std::ceil(b.x + b.w)) + 1 - x0,
+                               static_cast<int>(std::ceil(b.y + b.h)) + 1 - y0});
+    }
+    if ((toggles_ && toggles_->visible()) || pausedShown_) layerRects_.push_back({0, 0, v.w, v.h});
+    redraw_->layersAt(layerRects_);
     redraw_->drawsOn(screen_.pixels(), {v.x, v.y});
     redraw_->draw(frame_, v.w, v.h, whole, [&] {
         if (toggles_) toggles_->draw(view);

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL_events.h>
 
@@ -19,6 +20,7 @@
 #include "platform/render/sdl/SceneRenderer.h"
 #include "platform/render/sdl/Screen.h"
 #include "platform/render/sdl/SpriteCache.h"
+#include "platform/render/sdl/ViewCamera.h"
 
 namespace engine {
 class KeyValueStore;
@@ -94,6 +96,8 @@ private:
     std::unique_ptr<SceneFade> fade_;
     std::unique_ptr<Redraw> redraw_;
     DrawList frame_;
+    ViewCamera camera_;
+    std::vector<SDL_Rect> layerRects_;
     std::uint64_t layersKey_ = ~std::uint64_t{0};  // what the front end's layers showed last frame
     LocalAdNetwork* network_ = nullptr;
     bool keep_ = false;      // the picture lasts from frame to frame

@@ -35,13 +35,24 @@ bool DrawOp::sameAs(const DrawOp& o) const {
     return false;
 }
 
+bool DrawOp::sameMoved(const DrawOp& o, int dx, int dy) const {
+    if (kind != o.kind || kind == kRibbon || rect.x != o.rect.x + dx || rect.y != o.rect.y + dy || rect.w != o.rect.w ||
+        rect.h != o.rect.h)
+        return false;
+    if (kind == kFill)
+        return colour.r == o.colour.r && colour.g == o.colour.g && colour.b == o.colour.b && colour.a == o.colour.a;
+    return angle == 0.0 && o.angle == 0.0 && texture == o.texture && flip == o.flip && tint == o.tint &&
+           blend == o.blend && prescaled == o.prescaled;
+}
+
 void DrawList::fill(std::uint64_t key, const SDL_Rect& rect, SDL_Color colour, int w, int h) {
     DrawOp op;
     op.kind = DrawOp::kFill;
     op.key = key;
     op.rect = rect;
+    if (moving_) op.rect.x += shift_.x, op.rect.y += shift_.y, op.moves = true;
     op.colour = colour;
-    op.bounds = clipped(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, w, h);
+    op.bounds = clipped(op.rect.x, op.rect.y, op.rect.x + op.rect.w, op.rect.y + op.rect.h, w, h);
     if (op.bounds.w > 0 && colour.a > 0) ops_.push_back(op);
 }
 
@@ -54,9 +65,12 @@ void DrawList::image(std::uint64_t key, SDL_Texture* texture, const SDL_FRect& d
     op.texture = texture;
     // Whole pixels, edges rounded: a picture that keeps its place draws the
     // same pixels frame after frame.
-    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-    const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
+    // Moved by the camera's shift after rounding: the same pixels moved.
+    const int sx = moving_ ? shift_.x : 0, sy = moving_ ? shift_.y : 0;
+    const int x0 = static_cast<int>(std::lround(dst.x)) + sx, y0 = static_cast<int>(std::lround(dst.y)) + sy;
+    const int x1 = static_cast<int>(std::lround(dst.x + dst.w)) + sx, y1 = static_cast<int>(std::lround(dst.y + dst.h)) + sy;
     if (x1 <= x0 || y1 <= y0) return;
+    op.moves = moving_;
     op.rect = {x0, y0, x1 - x0, y1 - y0};
     op.angle = angle;
     op.flip = flip;
@@ -82,22 +96,31 @@ void DrawList::image(std::uint64_t key, SDL_Texture* texture, const SDL_FRect& d
 void DrawList::ribbon(std::uint64_t key, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, int w,
                       int h) {
     if (vertices.empty() || indices.empty()) return;
-    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-    for (const SDL_Vertex& v : vertices) {
+    const std::size_t at = vertices_.size();
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    if (moving_)
+        for (std::size_t i = at; i < vertices_.size(); ++i)
+            vertices_[i].position.x += static_cast<float>(shift_.x), vertices_[i].position.y += static_cast<float>(shift_.y);
+    float x0 = vertices_[at].position.x, x1 = x0, y0 = vertices_[at].position.y, y1 = y0;
+    for (std::size_t i = at; i < vertices_.size(); ++i) {
+        const SDL_Vertex& v = vertices_[i];
         x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
         y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
     }
     DrawOp op;
     op.kind = DrawOp::kRibbon;
     op.key = key;
+    op.moves = moving_;
     op.bounds = clipped(static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
                         static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1, w, h);
-    if (op.bounds.w <= 0) return;
-    op.first = static_cast<std::uint32_t>(vertices_.size());
+    if (op.bounds.w <= 0) {
+        vertices_.resize(at);
+        return;
+    }
+    op.first = static_cast<std::uint32_t>(at);
     op.vertexCount = static_cast<std::uint32_t>(vertices.size());
     op.firstIndex = static_cast<std::uint32_t>(indices_.size());
     op.indexCount = static_cast<std::uint32_t>(indices.size());
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     indices_.insert(indices_.end(), indices.begin(), indices.end());
     ops_.push_back(op);
 }

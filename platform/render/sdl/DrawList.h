@@ -3,6 +3,7 @@
 // ribbons, each with the pixels of the view it may touch. Kept from frame
 // to frame, it tells which rectangles of the picture changed (Redraw.h).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <SDL_render.h>
@@ -33,6 +34,9 @@ struct DrawOp {
     // Set by Redraw: an unturned image at the size and of the texture it
     // had last frame (not compared: it draws the same pixels either way).
     bool kept = false;
+    // Moves with the camera: drawn at the list's camera shift (already in
+    // rect, bounds and vertices), so a shake moves it by whole pixels.
+    bool moves = false;
     // kRibbon: vertices [first, first + vertexCount) and indices
     // [firstIndex, firstIndex + indexCount) of the list's stores.
     std::uint32_t first = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
@@ -40,6 +44,11 @@ struct DrawOp {
     // Draws the same pixels as other (ribbons are compared by their
     // geometry, in their lists' stores).
     bool sameAs(const DrawOp& other) const;
+    // Draws other's pixels moved by (dx, dy): a fill or an unturned image
+    // with the same fields at a rectangle moved by that much. Turned images
+    // and ribbons are sampled in floating point, so a moved one is not the
+    // old pixels moved.
+    bool sameMoved(const DrawOp& other, int dx, int dy) const;
 };
 
 class DrawList {
@@ -48,7 +57,18 @@ public:
         ops_.clear();
         vertices_.clear();
         indices_.clear();
+        shift_ = {};
+        moving_ = false;
     }
+    // What is added from now on moves with the camera, drawn shift whole
+    // pixels from where it lies (the camera's shake snapped to pixels);
+    // still() ends it. A list has one shift.
+    void follow(SDL_Point shift) {
+        shift_ = shift;
+        moving_ = true;
+    }
+    void still() { moving_ = false; }
+    SDL_Point shift() const { return shift_; }
     // Bounds are computed from the fields and clipped to the view of w x h.
     void fill(std::uint64_t key, const SDL_Rect& rect, SDL_Color colour, int w, int h);
     void image(std::uint64_t key, SDL_Texture* texture, const SDL_FRect& dst, double angle, int flip, Uint32 tint,
@@ -66,12 +86,16 @@ public:
         ops_.swap(other.ops_);
         vertices_.swap(other.vertices_);
         indices_.swap(other.indices_);
+        std::swap(shift_, other.shift_);
+        std::swap(moving_, other.moving_);
     }
 
 private:
     std::vector<DrawOp> ops_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    SDL_Point shift_{};
+    bool moving_ = false;
 };
 
 // Keys of the things drawn: a pointer's bits and a tag below 2^16 (what

@@ -6,9 +6,9 @@
 
 #include "platform/math/Vec.h"
 #include "platform/render/sdl/DrawList.h"
+#include "platform/render/sdl/ViewCamera.h"
 
 namespace engine {
-class Camera;
 class Engine;
 class ParticleBurst;
 }  // namespace engine
@@ -20,12 +20,13 @@ class SpriteCache;
 class Particles {
 public:
     explicit Particles(SpriteCache& sprites) : sprites_(sprites) {}
-    // Added to the frame's list, for a view of viewSize pixels.
-    void build(Engine& engine, Vec2 viewSize, DrawList& out);
+    // Added to the frame's list, for a view of viewSize pixels, as camera
+    // (updated for this frame) shows them.
+    void build(Engine& engine, Vec2 viewSize, const ViewCamera& camera, DrawList& out);
     int drawn() const { return drawn_; }  // pieces in the last frame
 
 private:
-    void addBurst(const ParticleBurst& burst, Vec2 origin, double now, const Camera& camera, Vec2 viewSize,
+    void addBurst(const ParticleBurst& burst, Vec2 origin, double now, const ViewCamera& camera, Vec2 viewSize,
                   DrawList& out);
 
     SpriteCache& sprites_;

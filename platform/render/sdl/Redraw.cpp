@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 namespace engine::sdl {
 
 namespace {
 constexpr double kWholeShare = 0.6;       // changed rectangles covering more of the view than this: draw it all
-constexpr std::uint64_t kCopyFrames = 120;  // a scaled copy not drawn for this many frames is dropped
+constexpr std::uint64_t kCopyFrames = 120;
+constexpr std::int64_t kUniteSlack = 64 * 64;  // pixels two overlapping rectangles' box may add and still be united
+constexpr int kCutRounds = 8;                 // rounds of merging that may cut a rectangle  // a scaled copy not drawn for this many frames is dropped
 
 bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -50,10 +53,24 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
     }
     w_ = w, h_ = h;
     whole = whole || !keep_ || !valid_ || wholeAlways_;
+    Whole why = whole ? Whole::kAsked : Whole::kNot;
     if (keep_) {
         markPrescaled(frame);
-        if (!whole) changedRects(frame, whole);
+        const SDL_Point moved{frame.shift().x - last_.shift().x, frame.shift().y - last_.shift().y};
+        if (!whole) changedRects(frame, moved, why);
+        if (why == Whole::kNot && (moved.x != 0 || moved.y != 0)) {
+            // Moved pixels are blended here only (SDL's turned and scaled
+            // blits are not the same pixels moved).
+            if (!blendsHere() || std::abs(moved.x) >= w || std::abs(moved.y) >= h) {
+                why = Whole::kMove;
+            } else {
+                movePicture(moved);
+                stats_.moved = moved;
+            }
+        }
+        whole = why != Whole::kNot;
     }
+    stats_.why = why;
     std::vector<DrawOp>& ops = frame.ops();
     // Scaled copies are made before any clip is set.
     for (const DrawOp& op : ops) {
@@ -117,8 +134,17 @@ void Redraw::markPrescaled(DrawList& frame) {
     }
 }
 
-void Redraw::changedRects(const DrawList& frame, bool& whole) {
+void Redraw::changedRects(const DrawList& frame, SDL_Point d, Whole& why) {
     rects_.clear();
+    const SDL_Rect view{0, 0, w_, h_};
+    const bool moved = d.x != 0 || d.y != 0;
+    // Where the last frame's pixels of a rectangle lie once the picture is
+    // moved.
+    auto lastAt = [&](const SDL_Rect& r) {
+        SDL_Rect at{r.x + d.x, r.y + d.y, r.w, r.h}, in{};
+        if (!SDL_IntersectRect(&at, &view, &in)) return SDL_Rect{};
+        return in;
+    };
     const std::vector<DrawOp>& ops = frame.ops();
     int lastSame = -1;
     for (std::size_t j = 0; j < ops.size(); ++j) {
@@ -128,49 +154,127 @@ void Redraw::changedRects(const DrawList& frame, bool& whole) {
             continue;
         }
         const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
-        const bool same = op.kind == DrawOp::kRibbon
-                              ? before.kind == DrawOp::kRibbon && op.bounds.x == before.bounds.x &&
-                                    op.bounds.y == before.bounds.y && op.bounds.w == before.bounds.w &&
-                                    op.bounds.h == before.bounds.h && frame.sameRibbon(op, last_, before)
-                              : op.sameAs(before);
+        bool same = false;
+        if (op.moves != before.moves) {
+            same = false;
+        } else if (op.kind == DrawOp::kRibbon) {
+            same = !moved && before.kind == DrawOp::kRibbon && op.bounds.x == before.bounds.x &&
+                   op.bounds.y == before.bounds.y && op.bounds.w == before.bounds.w && op.bounds.h == before.bounds.h &&
+                   frame.sameRibbon(op, last_, before);
+        } else if (!moved) {
+            same = op.sameAs(before);
+        } else if (op.moves) {
+            same = op.sameMoved(before, d.x, d.y);
+        } else {
+            // Still while the rest moved: its old pixels moved away, unless
+            // it is one colour over the whole view (the background).
+            same = op.kind == DrawOp::kFill && op.sameAs(before) && op.rect.x <= 0 && op.rect.y <= 0 &&
+                   op.rect.x + op.rect.w >= w_ && op.rect.y + op.rect.h >= h_;
+        }
         if (!same) {
-            rects_.push_back(before.bounds);
+            rects_.push_back(lastAt(before.bounds));
             rects_.push_back(op.bounds);
             continue;
         }
         // Unchanged things that swapped places change where they overlap.
         if (matched_[j] < lastSame) {
-            whole = true;
+            why = Whole::kOrder;
             return;
         }
         lastSame = matched_[j];
     }
     for (std::size_t i = 0; i < last_.ops().size(); ++i)
-        if (!lastUsed_[i]) rects_.push_back(last_.ops()[i].bounds);
+        if (!lastUsed_[i]) rects_.push_back(lastAt(last_.ops()[i].bounds));
+    if (moved) {
+        // The front end's layers stay put; the strips the move uncovers
+        // hold nothing of the last picture.
+        for (const SDL_Rect& r : layerRects_) {
+            rects_.push_back(lastAt(r));
+            SDL_Rect in{};
+            if (SDL_IntersectRect(&r, &view, &in)) rects_.push_back(in);
+        }
+        if (d.x > 0) rects_.push_back({0, 0, std::min(d.x, w_), h_});
+        if (d.x < 0) rects_.push_back({std::max(0, w_ + d.x), 0, std::min(-d.x, w_), h_});
+        if (d.y > 0) rects_.push_back({0, 0, w_, std::min(d.y, h_)});
+        if (d.y < 0) rects_.push_back({0, std::max(0, h_ + d.y), w_, std::min(-d.y, h_)});
+    }
     mergeRects();
     std::int64_t area = 0;
     for (const SDL_Rect& r : rects_) area += static_cast<std::int64_t>(r.w) * r.h;
-    if (static_cast<double>(area) > kWholeShare * static_cast<double>(w_) * h_) whole = true;
+    if (static_cast<double>(area) > kWholeShare * static_cast<double>(w_) * h_) why = Whole::kShare;
+}
+
+void Redraw::movePicture(SDL_Point d) {
+    SDL_RenderFlush(renderer_);
+    // The view within the picture.
+    SDL_Rect view{origin_.x, origin_.y, w_, h_};
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&view, &all, &view)) return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const int x0 = view.x + std::max(0, d.x), x1 = view.x + view.w + std::min(0, d.x);
+    const std::size_t bytes = static_cast<std::size_t>(std::max(0, x1 - x0)) * 4;
+    auto row = [&](int y) { return static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch; };
+    auto moveRow = [&](int y) {
+        std::memmove(row(y) + static_cast<std::ptrdiff_t>(x0) * 4, row(y - d.y) + static_cast<std::ptrdiff_t>(x0 - d.x) * 4,
+                     bytes);
+    };
+    // Rows are taken before they are written over.
+    if (bytes > 0) {
+        if (d.y > 0)
+            for (int y = view.y + view.h - 1; y >= view.y + d.y; --y) moveRow(y);
+        else
+            for (int y = view.y; y < view.y + view.h + d.y; ++y) moveRow(y);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 void Redraw::mergeRects() {
     rects_.erase(std::remove_if(rects_.begin(), rects_.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
                  rects_.end());
-    // Until no two overlap: then a thing drawn whole lies in one of them,
-    // and nothing is drawn twice.
+    // Until no two overlap: nothing is drawn twice. Two that overlap are
+    // united into their box, unless that box is much more than the two
+    // (a strip a camera move uncovered crossing the banner or another
+    // strip): then the smaller is cut around the larger. Cutting needs
+    // images blended here, each pixel on its own; for SDL's blits, a
+    // thing drawn whole must lie in one rectangle, so those are united
+    // only, as are all after a few rounds of cutting.
+    const bool cut = blendsHere();
+    auto area = [](const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; };
+    int rounds = 0;
     bool merged = true;
     while (merged) {
         merged = false;
+        ++rounds;
         for (std::size_t i = 0; i < rects_.size(); ++i)
             for (std::size_t j = i + 1; j < rects_.size();) {
-                if (overlap(rects_[i], rects_[j])) {
-                    rects_[i] = unite(rects_[i], rects_[j]);
+                if (!overlap(rects_[i], rects_[j])) {
+                    ++j;
+                    continue;
+                }
+                merged = true;
+                const SDL_Rect both = unite(rects_[i], rects_[j]);
+                if (!cut || rounds > kCutRounds || area(both) <= area(rects_[i]) + area(rects_[j]) + kUniteSlack) {
+                    rects_[i] = both;
                     rects_[j] = rects_.back();
                     rects_.pop_back();
-                    merged = true;
-                } else {
-                    ++j;
+                    continue;
                 }
+                const bool iSmaller = area(rects_[i]) < area(rects_[j]);
+                const std::size_t small = iSmaller ? i : j;
+                const SDL_Rect s = rects_[small], big = rects_[iSmaller ? j : i];
+                // What of s lies above, below, left and right of big.
+                SDL_Rect pieces[4];
+                int n = 0;
+                const int y0 = std::max(s.y, big.y), y1 = std::min(s.y + s.h, big.y + big.h);
+                if (big.y > s.y) pieces[n++] = {s.x, s.y, s.w, big.y - s.y};
+                if (s.y + s.h > big.y + big.h) pieces[n++] = {s.x, big.y + big.h, s.w, s.y + s.h - big.y - big.h};
+                if (big.x > s.x) pieces[n++] = {s.x, y0, big.x - s.x, y1 - y0};
+                if (s.x + s.w > big.x + big.w) pieces[n++] = {big.x + big.w, y0, s.x + s.w - big.x - big.w, y1 - y0};
+                // n > 0: s does not lie inside big, or their box would be big.
+                rects_[small] = pieces[0];
+                for (int k = 1; k < n; ++k) rects_.push_back(pieces[k]);
+                if (iSmaller) j = i + 1;  // rects_[i] changed: its overlaps are looked for again
+                else ++j;
             }
     }
 }

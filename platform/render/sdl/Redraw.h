@@ -4,7 +4,9 @@
 // (each changed, new or gone thing's old and new bounds, merged until no
 // two overlap) are drawn again, every layer that touches one, bottom to
 // top, clipped to it. A change of the whole view (the first frame, a new
-// size, the camera moving, a fade) draws everything.
+// size, a fade) draws everything. When the camera moves by whole pixels
+// (a shake), the kept picture is moved by as much first and what it
+// uncovers is drawn again, with whatever did not move with the camera.
 //
 // Exactness: SDL's software renderer samples a scaled image differently
 // when a clip cuts it. Where the picture's pixels are at hand (SDL's
@@ -49,8 +51,18 @@ public:
         origin_ = viewOrigin;
     }
 
+    // Why a frame was drawn whole.
+    enum class Whole : std::uint8_t {
+        kNot,     // drawn by rectangles
+        kAsked,   // the first frame, a new size, the front end's layers changed, or every frame asked for
+        kOrder,   // unchanged things changed order
+        kShare,   // the changed rectangles cover most of the view
+        kMove,    // the camera moved and the picture's pixels could not be moved
+    };
     struct Stats {
         bool whole = false;     // everything drawn
+        Whole why = Whole::kNot;
+        SDL_Point moved{};      // whole pixels the kept picture was moved by (the camera's shake)
         int rectangles = 0;     // else: how many were drawn again
         std::int64_t pixels = 0;  // their area
         int ops = 0;            // draws made
@@ -65,10 +77,16 @@ public:
     const std::vector<SDL_Rect>& rectangles() const { return rects_; }
     // The next frame is drawn whole.
     void forget() { last_.clear(), valid_ = false; }
+    // Where the front end's layers lie this frame (view pixels): they stay
+    // put while the camera moves the rest, so a move draws them again.
+    void layersAt(const std::vector<SDL_Rect>& rects) { layerRects_ = rects; }
 
 private:
     void markPrescaled(DrawList& frame);
-    void changedRects(const DrawList& frame, bool& whole);
+    void changedRects(const DrawList& frame, SDL_Point moved, Whole& why);
+    // The kept picture's view moved by d whole pixels (what leaves the
+    // view is lost; what it uncovers is left as it was).
+    void movePicture(SDL_Point d);
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
@@ -109,6 +127,7 @@ private:
     std::vector<int> matched_;                  // per op of frame: the index in last_, or -1
     std::vector<char> lastUsed_;                // per op of last_: matched this frame
     std::vector<SDL_Rect> rects_;
+    std::vector<SDL_Rect> layerRects_;
     std::vector<int> columns_;  // a scaled copy's source column of each column
     std::vector<Uint32> row_;   // a row of an image changing size, sampled for this frame only
     struct CopyKey {

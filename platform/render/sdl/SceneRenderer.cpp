@@ -32,8 +32,10 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 SceneRenderer::SceneRenderer(SpriteCache& sprites, const PoseHistory* poses) : sprites_(sprites), poses_(poses) {}
 
 bool SceneRenderer::onView(const SpriteRenderer& s, const Pose& pose, const Camera& camera, Vec2 viewSize) {
-    const float ppu = camera.pixelsPerUnit(viewSize);
-    const Vec2 centre = camera.worldToScreen(pose.position, viewSize);
+    return onView(s, pose, camera.worldToScreen(pose.position, viewSize), camera.pixelsPerUnit(viewSize), viewSize);
+}
+
+bool SceneRenderer::onView(const SpriteRenderer& s, const Pose& pose, Vec2 centre, float ppu, Vec2 viewSize) {
     const float w = s.size.x * std::fabs(pose.scale.x) * ppu;
     const float h = s.size.y * std::fabs(pose.scale.y) * ppu;
     // Half the extent on each axis: the box itself when unturned (a top bar
@@ -59,21 +61,21 @@ std::vector<std::string> SceneRenderer::spritesOnView(Engine& engine, Vec2 viewS
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::build(Engine& engine, const SDL_Rect& view, SDL_Color background, DrawList& out) {
+void SceneRenderer::build(Engine& engine, const SDL_Rect& view, SDL_Color background, const ViewCamera& viewCamera,
+                          DrawList& out) {
     counts_ = {};
     ++pass_;
     background.a = 255;
     out.fill(drawKey(this, 0), {0, 0, view.w, view.h}, background, view.w, view.h);
     const Vec2 viewSize{static_cast<float>(view.w), static_cast<float>(view.h)};
-    Camera* camera = engine.mainCamera();
-    if (camera) {
+    if (engine.mainCamera() && viewCamera.valid()) {
         if (!spriteType_) {
             spriteType_ = engine.registry().find("SpriteRenderer");
             trailType_ = engine.registry().find("TrailRenderer");
             springType_ = engine.registry().find("SpringScale");
         }
         gather(engine);
-        const float ppu = camera->pixelsPerUnit(viewSize);
+        const float ppu = viewCamera.pixelsPerUnit();
         sprites_.drawnAt(ppu);
         // What is on the view; the images not loaded yet load together
         // before drawing. Each sprite's image is looked up once a frame.
@@ -88,7 +90,7 @@ void SceneRenderer::build(Engine& engine, const SDL_Rect& view, SDL_Color backgr
                 continue;
             }
             const auto* s = static_cast<const SpriteRenderer*>(item.component);
-            if (!onView(*s, item.pose, *camera, viewSize)) {
+            if (!onView(*s, item.pose, viewCamera.toScreen(item.pose.position), ppu, viewSize)) {
                 ++counts_.culled;
                 continue;
             }
@@ -99,17 +101,20 @@ void SceneRenderer::build(Engine& engine, const SDL_Rect& view, SDL_Color backgr
         }
         if (!wanted_.empty()) sprites_.preload(wanted_);
         const double now = engine.time();
+        out.follow(viewCamera.shift());
         for (std::size_t k = 0; k < visible_.size(); ++k) {
             const Item& item = items_[visible_[k]];
             if (item.kind == kTrail) {
-                addTrail(item, now, *camera, viewSize, ppu, view.w, view.h, out);
+                addTrail(item, now, viewCamera, ppu, view.w, view.h, out);
                 continue;
             }
             // Loaded by the preload, or read now.
             const SpriteCache::Entry& image =
                 images_[k] ? *images_[k] : sprites_.get(static_cast<const SpriteRenderer*>(item.component)->sprite.id);
-            place(item, image, camera->worldToScreen(item.pose.position, viewSize), ppu, view.w, view.h, out);
+            // Placed from home; the list moves it by the shift in whole pixels.
+            place(item, image, viewCamera.atHome(item.pose.position), ppu, view.w, view.h, out);
         }
+        out.still();
     }
     trails_.sweep(pass_);
     springs_.sweep(pass_);
@@ -186,7 +191,7 @@ void SceneRenderer::place(const Item& item, const SpriteCache::Entry& e, Vec2 ce
     out.image(key, e.texture, dst, angle, flip, tint, e.opaque, w, h);
 }
 
-void SceneRenderer::addTrail(const Item& item, double now, const Camera& camera, Vec2 viewSize, float ppu, int w, int h,
+void SceneRenderer::addTrail(const Item& item, double now, const ViewCamera& camera, float ppu, int w, int h,
                              DrawList& out) {
     const auto* t = static_cast<const TrailRenderer*>(item.component);
     Trail& trail = trails_.of(item.object->id(), pass_);
@@ -194,7 +199,7 @@ void SceneRenderer::addTrail(const Item& item, double now, const Camera& camera,
     if (trail.points().size() < 2) return;
     ribbon_.clear();
     for (const TrailPoint& p : trail.points())
-        ribbon_.push_back({camera.worldToScreen(p.position, viewSize), 1.0f - static_cast<float>((now - p.time) / t->time)});
+        ribbon_.push_back({camera.atHome(p.position), 1.0f - static_cast<float>((now - p.time) / t->time)});
     SDL_Color colour{255, 255, 255, 255};
     if (const auto* s = item.object->getComponent<SpriteRenderer>(); s && !s->sprite.id.empty())
         colour = sprites_.get(s->sprite.id).average;

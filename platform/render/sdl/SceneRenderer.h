@@ -16,6 +16,7 @@
 #include "platform/render/sdl/SpriteCache.h"
 #include "platform/render/sdl/Springs.h"
 #include "platform/render/sdl/Trails.h"
+#include "platform/render/sdl/ViewCamera.h"
 
 namespace engine {
 class Camera;
@@ -43,15 +44,17 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // The background, then the scene, added to the frame's list: view is
-    // the renderer's viewport.
-    void build(Engine& engine, const SDL_Rect& view, SDL_Color background, DrawList& out);
+    // The background, then the scene as camera shows it (updated for this
+    // frame), added to the frame's list: view is the renderer's viewport.
+    void build(Engine& engine, const SDL_Rect& view, SDL_Color background, const ViewCamera& camera, DrawList& out);
     const Counts& counts() const { return counts_; }
 
     // The sprites the next frame will show, before any is drawn (and before
     // there is a renderer): their images can be read ahead.
     static std::vector<std::string> spritesOnView(Engine& engine, Vec2 viewSize);
     static bool onView(const SpriteRenderer& sprite, const Pose& pose, const Camera& camera, Vec2 viewSize);
+    // centre: the sprite's centre in view pixels.
+    static bool onView(const SpriteRenderer& sprite, const Pose& pose, Vec2 centre, float pixelsPerUnit, Vec2 viewSize);
 
 private:
     struct Item {
@@ -67,7 +70,7 @@ private:
     void gather(Engine& engine);
     void place(const Item& item, const SpriteCache::Entry& image, Vec2 centre, float pixelsPerUnit, int w, int h,
                DrawList& out);
-    void addTrail(const Item& item, double now, const Camera& camera, Vec2 viewSize, float pixelsPerUnit, int w, int h,
+    void addTrail(const Item& item, double now, const ViewCamera& camera, float pixelsPerUnit, int w, int h,
                   DrawList& out);
 
     SpriteCache& sprites_;

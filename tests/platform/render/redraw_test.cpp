@@ -40,6 +40,7 @@ constexpr int kMenuFrames = 200;
 struct Case {
     const char* scene;
     const char* what;
+    bool shakes = false;  // the clear shakes the camera: frames made by moving the kept picture
 };
 
 class Redrawn : public ::testing::TestWithParam<Case> {
@@ -87,6 +88,7 @@ protected:
         wholeScreen_->present();
         const auto& stats = session_->view().redraw().stats();
         if (!stats.whole) ++partial_;
+        if (stats.moved.x != 0 || stats.moved.y != 0) ++moved_;
         int differ = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -137,7 +139,7 @@ protected:
     std::unique_ptr<GameView> whole_;
     std::vector<std::uint8_t> kept_, drawn_;
     std::vector<std::string> failures_;
-    int frames_ = 0, differing_ = 0, partial_ = 0;
+    int frames_ = 0, differing_ = 0, partial_ = 0, moved_ = 0;
 };
 
 TEST_P(Redrawn, EveryFrameAsIfDrawnWhole) {
@@ -147,12 +149,15 @@ TEST_P(Redrawn, EveryFrameAsIfDrawnWhole) {
     EXPECT_EQ(differing_, 0) << differing_ << " of " << frames_ << " frames differ:" << report;
     // Not drawn whole all along: the changed rectangles were put to work.
     EXPECT_GT(partial_, frames_ / 4) << "of " << frames_ << " frames";
+    if (GetParam().shakes) {
+        EXPECT_GT(moved_, 5) << "frames made by moving the picture with the shake";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Redrawn,
-                         ::testing::Values(Case{"Stage1", "a clear with the camera shaking"},
+                         ::testing::Values(Case{"Stage1", "a clear with the camera shaking", true},
                                            Case{"Stage9", "moving panels under the card"},
-                                           Case{"Stage52", "the heaviest frames"},
+                                           Case{"Stage52", "the heaviest frames", true},
                                            Case{"Menu", "the stage select"}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return testing_support::caseName(std::string(info.param.scene) + " " + info.param.what);
