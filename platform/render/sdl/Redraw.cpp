@@ -307,7 +307,9 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
                         blendTurned(copy->pixels, op, clip);
                         return;
                     }
-                } else if (native || op.kept) {
+                } else if (native || op.kept || copies_.count(CopyKey{op.texture, op.rect.w, op.rect.h}) != 0) {
+                    // Kept at this size, or first drawn at a size it has
+                    // a copy at (a stage played again): the copy's pixels.
                     if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h); copy && copy->pixels) {
                         blendImage(copy->pixels, op, clip);
                         return;
