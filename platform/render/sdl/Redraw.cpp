@@ -28,6 +28,8 @@ bool plain(const DrawOp& op) { return op.angle == 0.0 && op.flip == 0; }
 }  // namespace
 
 Redraw::~Redraw() {
+    if (underRenderer_) SDL_DestroyRenderer(underRenderer_);
+    if (under_) SDL_FreeSurface(under_);
     for (auto& [key, copy] : copies_) {
         if (copy.texture) SDL_DestroyTexture(copy.texture);
         if (copy.pixels) SDL_FreeSurface(copy.pixels);
@@ -50,6 +52,7 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
         }
         copies_.clear();
         valid_ = false;
+        underValid_ = false;
     }
     w_ = w, h_ = h;
     whole = whole || !keep_ || !valid_ || wholeAlways_;
@@ -57,7 +60,7 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
     if (keep_) {
         markPrescaled(frame);
         const SDL_Point moved{frame.shift().x - last_.shift().x, frame.shift().y - last_.shift().y};
-        if (!whole) changedRects(frame, moved, why);
+        if (!whole) changedRects(frame, last_, moved, why);
         if (why == Whole::kNot && (moved.x != 0 || moved.y != 0)) {
             // Moved pixels are blended here only (SDL's turned and scaled
             // blits are not the same pixels moved).
@@ -79,7 +82,32 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
         for (std::size_t r = 0; !drawn && r < rects_.size(); ++r) drawn = overlap(op.bounds, rects_[r]);
         if (drawn) copyAt(op.texture, op.rect.w, op.rect.h);
     }
-    if (whole) {
+    const int veil = keep_ && !wholeAlways_ && stats_.moved.x == 0 && stats_.moved.y == 0 && blendsHere() ? veilOf(frame) : -1;
+    if (veil < 0) underValid_ = false;
+    if (veil >= 0 && drawUnder(frame, static_cast<std::size_t>(veil))) {
+        // The veil blended from the picture under it, then what lies over it.
+        stats_.veiled = true;
+        const SDL_Color c = ops[static_cast<std::size_t>(veil)].colour;
+        auto over = [&](const SDL_Rect* clip) {
+            veilFrom(c, clip ? *clip : SDL_Rect{0, 0, w, h});
+            for (std::size_t j = static_cast<std::size_t>(veil) + 1; j < ops.size(); ++j)
+                if (!clip || overlap(ops[j].bounds, *clip)) drawOp(frame, ops[j], clip);
+            layers();
+        };
+        if (whole) {
+            stats_.whole = true;
+            stats_.pixels = static_cast<std::int64_t>(w) * h;
+            over(nullptr);
+        } else {
+            for (const SDL_Rect& r : rects_) {
+                SDL_RenderSetClipRect(renderer_, &r);
+                over(&r);
+                stats_.pixels += static_cast<std::int64_t>(r.w) * r.h;
+            }
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            stats_.rectangles = static_cast<int>(rects_.size());
+        }
+    } else if (whole) {
         stats_.whole = true;
         stats_.pixels = static_cast<std::int64_t>(w) * h;
         for (const DrawOp& op : ops) drawOp(frame, op, nullptr);
@@ -100,17 +128,16 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
     if (frameNumber_ % kCopyFrames == 0) sweepCopies();
 }
 
-void Redraw::markPrescaled(DrawList& frame) {
+void Redraw::match(const DrawList& frame, const DrawList& last) {
     // Match this frame's things to the last frame's by key; a key seen
     // twice in a frame matches once.
     lastKeys_.clear();
-    for (std::size_t i = 0; i < last_.ops().size(); ++i)
-        lastKeys_.emplace_back(last_.ops()[i].key, static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < last.ops().size(); ++i)
+        lastKeys_.emplace_back(last.ops()[i].key, static_cast<std::uint32_t>(i));
     std::sort(lastKeys_.begin(), lastKeys_.end());
-    lastUsed_.assign(last_.ops().size(), 0);
-    std::vector<DrawOp>& ops = frame.ops();
+    lastUsed_.assign(last.ops().size(), 0);
+    const std::vector<DrawOp>& ops = frame.ops();
     matched_.assign(ops.size(), -1);
-    const bool here = blendsHere();
     for (std::size_t j = 0; j < ops.size(); ++j) {
         auto it = std::lower_bound(lastKeys_.begin(), lastKeys_.end(), std::make_pair(ops[j].key, std::uint32_t{0}));
         for (; it != lastKeys_.end() && it->first == ops[j].key; ++it)
@@ -119,6 +146,14 @@ void Redraw::markPrescaled(DrawList& frame) {
                 matched_[j] = static_cast<int>(it->second);
                 break;
             }
+    }
+}
+
+void Redraw::markPrescaled(DrawList& frame) {
+    match(frame, last_);
+    std::vector<DrawOp>& ops = frame.ops();
+    const bool here = blendsHere();
+    for (std::size_t j = 0; j < ops.size(); ++j) {
         DrawOp& op = ops[j];
         if (op.kind != DrawOp::kImage || !plain(op)) continue;
         int tw = 0, th = 0;
@@ -134,7 +169,7 @@ void Redraw::markPrescaled(DrawList& frame) {
     }
 }
 
-void Redraw::changedRects(const DrawList& frame, SDL_Point d, Whole& why) {
+void Redraw::changedRects(const DrawList& frame, const DrawList& last, SDL_Point d, Whole& why) {
     rects_.clear();
     const SDL_Rect view{0, 0, w_, h_};
     const bool moved = d.x != 0 || d.y != 0;
@@ -153,14 +188,14 @@ void Redraw::changedRects(const DrawList& frame, SDL_Point d, Whole& why) {
             rects_.push_back(op.bounds);
             continue;
         }
-        const DrawOp& before = last_.ops()[static_cast<std::size_t>(matched_[j])];
+        const DrawOp& before = last.ops()[static_cast<std::size_t>(matched_[j])];
         bool same = false;
         if (op.moves != before.moves) {
             same = false;
         } else if (op.kind == DrawOp::kRibbon) {
             same = !moved && before.kind == DrawOp::kRibbon && op.bounds.x == before.bounds.x &&
                    op.bounds.y == before.bounds.y && op.bounds.w == before.bounds.w && op.bounds.h == before.bounds.h &&
-                   frame.sameRibbon(op, last_, before);
+                   frame.sameRibbon(op, last, before);
         } else if (!moved) {
             same = op.sameAs(before);
         } else if (op.moves) {
@@ -183,8 +218,8 @@ void Redraw::changedRects(const DrawList& frame, SDL_Point d, Whole& why) {
         }
         lastSame = matched_[j];
     }
-    for (std::size_t i = 0; i < last_.ops().size(); ++i)
-        if (!lastUsed_[i]) rects_.push_back(lastAt(last_.ops()[i].bounds));
+    for (std::size_t i = 0; i < last.ops().size(); ++i)
+        if (!lastUsed_[i]) rects_.push_back(lastAt(last.ops()[i].bounds));
     if (moved) {
         // The front end's layers stay put; the strips the move uncovers
         // hold nothing of the last picture.
@@ -281,6 +316,23 @@ void Redraw::mergeRects() {
 
 void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip) {
     ++stats_.ops;
+    if (drawingUnder_) {
+        // On the picture under the veil: SDL draws through that picture's
+        // own renderer, at once (the blending here writes its pixels).
+        if (op.kind == DrawOp::kFill && op.colour.a == 255) {
+            SDL_SetRenderDrawBlendMode(underRenderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(underRenderer_, op.colour.r, op.colour.g, op.colour.b, 255);
+            SDL_RenderFillRect(underRenderer_, &op.rect);
+            SDL_RenderFlush(underRenderer_);
+            return;
+        }
+        if (op.kind == DrawOp::kRibbon) {
+            SDL_RenderGeometry(underRenderer_, nullptr, list.vertices().data() + op.first, static_cast<int>(op.vertexCount),
+                               list.indices().data() + op.firstIndex, static_cast<int>(op.indexCount));
+            SDL_RenderFlush(underRenderer_);
+            return;
+        }
+    }
     switch (op.kind) {
         case DrawOp::kFill:
             if (op.colour.a == 255) {
@@ -321,6 +373,11 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
                     blendImage(copy->pixels, op, clip, true);
                     return;
                 }
+            }
+            if (drawingUnder_) {
+                // A texture is its renderer's only.
+                underFailed_ = true;
+                return;
             }
             if (op.prescaled) {
                 if (Copy* copy = copyAt(op.texture, op.rect.w, op.rect.h)) {
@@ -710,6 +767,89 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
+int Redraw::veilOf(const DrawList& frame) const {
+    // The topmost translucent fill over the whole view, under which
+    // something is drawn (else there is nothing to keep under it).
+    const std::vector<DrawOp>& ops = frame.ops();
+    for (std::size_t j = ops.size(); j-- > 1;) {
+        const DrawOp& op = ops[j];
+        if (op.kind == DrawOp::kFill && op.colour.a < 255 && op.rect.x <= 0 && op.rect.y <= 0 &&
+            op.rect.x + op.rect.w >= w_ && op.rect.y + op.rect.h >= h_)
+            return static_cast<int>(j);
+    }
+    return -1;
+}
+
+bool Redraw::drawUnder(const DrawList& frame, std::size_t veil) {
+    if (!under_ || under_->w != surface_->w || under_->h != surface_->h || under_->format->format != surface_->format->format) {
+        if (underRenderer_) SDL_DestroyRenderer(underRenderer_);
+        if (under_) SDL_FreeSurface(under_);
+        underRenderer_ = nullptr;
+        under_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, surface_->format->format);
+        if (under_) underRenderer_ = SDL_CreateSoftwareRenderer(under_);
+        underValid_ = false;
+        if (!under_ || !underRenderer_) return false;
+    }
+    below_ = frame;
+    below_.ops().resize(veil);
+    // Made from the last picture, where that shows the last frame: then
+    // only what differs from it is drawn again.
+    const bool fromPicture = !underValid_ && valid_ && !wholeAlways_;
+    if (fromPicture) {
+        SDL_RenderFlush(renderer_);
+        SDL_Rect view{origin_.x, origin_.y, w_, h_};
+        const SDL_Rect all{0, 0, surface_->w, surface_->h};
+        if (SDL_IntersectRect(&view, &all, &view)) {
+            if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+            for (int y = view.y; y < view.y + view.h; ++y)
+                std::memcpy(static_cast<Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch + view.x * 4,
+                            static_cast<const Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                                view.x * 4,
+                            static_cast<std::size_t>(view.w) * 4);
+            if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        }
+        lastUnder_ = last_;
+        underValid_ = true;
+    }
+    const std::vector<SDL_Rect> frameRects = rects_;
+    Whole why = underValid_ ? Whole::kNot : Whole::kAsked;
+    if (underValid_) {
+        match(below_, lastUnder_);
+        changedRects(below_, lastUnder_, {0, 0}, why);
+        if (fromPicture && why == Whole::kNot) {
+            // The last picture shows the front end's layers too.
+            const SDL_Rect view{0, 0, w_, h_};
+            for (const SDL_Rect& r : layerRects_) {
+                SDL_Rect in{};
+                if (SDL_IntersectRect(&r, &view, &in)) rects_.push_back(in);
+            }
+            mergeRects();
+        }
+    }
+    const SDL_Rect viewport{origin_.x, origin_.y, w_, h_};
+    SDL_RenderSetViewport(underRenderer_, &viewport);
+    std::swap(surface_, under_);
+    drawingUnder_ = true;
+    underFailed_ = false;
+    if (why != Whole::kNot) {
+        SDL_RenderSetClipRect(underRenderer_, nullptr);
+        for (const DrawOp& op : below_.ops()) drawOp(below_, op, nullptr);
+    } else {
+        for (const SDL_Rect& r : rects_) {
+            SDL_RenderSetClipRect(underRenderer_, &r);
+            for (const DrawOp& op : below_.ops())
+                if (overlap(op.bounds, r)) drawOp(below_, op, &r);
+        }
+        SDL_RenderSetClipRect(underRenderer_, nullptr);
+    }
+    drawingUnder_ = false;
+    std::swap(surface_, under_);
+    rects_ = frameRects;
+    lastUnder_.swap(below_);
+    underValid_ = !underFailed_;
+    return underValid_;
+}
+
 void Redraw::sweepCopies() {
     // What the frame shows is kept, drawn this time or not.
     for (const DrawOp& op : last_.ops())
@@ -724,6 +864,51 @@ void Redraw::sweepCopies() {
         } else {
             ++it;
         }
+}
+
+// The veil's blend, as blendFill's, from the picture under it: each
+// channel d of that picture becomes (c * a + d * (255 - a)) / 255, rounded,
+// here sixteen 16-bit lanes (four pixels) at a time.
+PULLSHOT_WIDE_LOOP
+void Redraw::veilFrom(SDL_Color c, const SDL_Rect& r) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&r, &view, &area)) return;
+    area.x += origin_.x, area.y += origin_.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&area, &all, &area)) return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
+    const Uint32 a = c.a, ia = 255u - c.a;
+    Words16 s4, ia4;
+    std::uint16_t s1[4];
+    for (int k = 0; k < 16; ++k) {
+        const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
+        s4[k] = static_cast<std::uint16_t>(ch * a + 128u);
+        ia4[k] = static_cast<std::uint16_t>(ia);
+        if (k < 4) s1[k] = s4[k];
+    }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const Uint8* from = static_cast<const Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch +
+                            static_cast<std::ptrdiff_t>(area.x) * 4;
+        Uint8* to = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                    static_cast<std::ptrdiff_t>(area.x) * 4;
+        int x = 0;
+        for (; x + 4 <= area.w; x += 4) {
+            Bytes16 d;
+            std::memcpy(&d, from + x * 4, sizeof d);
+            Words16 v = __builtin_convertvector(d, Words16) * ia4 + s4;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes16 out = __builtin_convertvector(v, Bytes16);
+            std::memcpy(to + x * 4, &out, sizeof out);
+        }
+        for (int b = x * 4; b < area.w * 4; ++b) {
+            const Uint32 v = from[b] * ia + s1[b % 4];
+            to[b] = static_cast<Uint8>((v + (v >> 8)) >> 8);
+        }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 }  // namespace engine::sdl

@@ -63,6 +63,7 @@ public:
         bool whole = false;     // everything drawn
         Whole why = Whole::kNot;
         SDL_Point moved{};      // whole pixels the kept picture was moved by (the camera's shake)
+        bool veiled = false;    // made from the kept picture under a translucent fill over the whole view
         int rectangles = 0;     // else: how many were drawn again
         std::int64_t pixels = 0;  // their area
         int ops = 0;            // draws made
@@ -76,14 +77,28 @@ public:
     // The rectangles the last frame drew again, when not drawn whole.
     const std::vector<SDL_Rect>& rectangles() const { return rects_; }
     // The next frame is drawn whole.
-    void forget() { last_.clear(), valid_ = false; }
+    void forget() { last_.clear(), valid_ = false, underValid_ = false; }
     // Where the front end's layers lie this frame (view pixels): they stay
     // put while the camera moves the rest, so a move draws them again.
     void layersAt(const std::vector<SDL_Rect>& rects) { layerRects_ = rects; }
 
 private:
+    // matched_, lastUsed_: frame's things matched to last's by key.
+    void match(const DrawList& frame, const DrawList& last);
     void markPrescaled(DrawList& frame);
-    void changedRects(const DrawList& frame, SDL_Point moved, Whole& why);
+    void changedRects(const DrawList& frame, const DrawList& last, SDL_Point moved, Whole& why);
+    // A translucent fill over the whole view whose colour changes (the
+    // dimming sheet, the scene fade) changes every pixel: the picture of
+    // everything under it is kept apart (under_, drawn by the same changed
+    // rectangles), and each frame blends the veil from it once. The index
+    // of the topmost such fill in frame, or -1.
+    int veilOf(const DrawList& frame) const;
+    // Brings the picture under the veil up to this frame; false: it could
+    // not be (draw the frame as usual).
+    bool drawUnder(const DrawList& frame, std::size_t veil);
+    // The picture's area (view pixels) becomes the picture under the veil
+    // with the veil's colour c blended over it, as blendFill does.
+    void veilFrom(SDL_Color c, const SDL_Rect& area);
     // The kept picture's view moved by d whole pixels (what leaves the
     // view is lost; what it uncovers is left as it was).
     void movePicture(SDL_Point d);
@@ -128,6 +143,11 @@ private:
     std::vector<char> lastUsed_;                // per op of last_: matched this frame
     std::vector<SDL_Rect> rects_;
     std::vector<SDL_Rect> layerRects_;
+    SDL_Surface* under_ = nullptr;           // the picture under the veil, laid out as surface_
+    SDL_Renderer* underRenderer_ = nullptr;  // SDL's drawing on it
+    bool underValid_ = false;                // it shows lastUnder_
+    bool drawingUnder_ = false, underFailed_ = false;
+    DrawList below_, lastUnder_;             // what lies under the veil: this frame, and as it was drawn
     std::vector<int> columns_;  // a scaled copy's source column of each column
     std::vector<Uint32> row_;   // a row of an image changing size, sampled for this frame only
     struct CopyKey {

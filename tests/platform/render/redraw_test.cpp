@@ -89,6 +89,7 @@ protected:
         const auto& stats = session_->view().redraw().stats();
         if (!stats.whole) ++partial_;
         if (stats.moved.x != 0 || stats.moved.y != 0) ++moved_;
+        veiled_ += stats.veiled;
         int differ = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -139,7 +140,7 @@ protected:
     std::unique_ptr<GameView> whole_;
     std::vector<std::uint8_t> kept_, drawn_;
     std::vector<std::string> failures_;
-    int frames_ = 0, differing_ = 0, partial_ = 0, moved_ = 0;
+    int frames_ = 0, differing_ = 0, partial_ = 0, moved_ = 0, veiled_ = 0;
 };
 
 TEST_P(Redrawn, EveryFrameAsIfDrawnWhole) {
@@ -149,6 +150,10 @@ TEST_P(Redrawn, EveryFrameAsIfDrawnWhole) {
     EXPECT_EQ(differing_, 0) << differing_ << " of " << frames_ << " frames differ:" << report;
     // Not drawn whole all along: the changed rectangles were put to work.
     EXPECT_GT(partial_, frames_ / 4) << "of " << frames_ << " frames";
+    if (std::string(GetParam().scene) != "Menu") {
+        // The scene fading in and the card easing in over the dimming sheet.
+        EXPECT_GT(veiled_, 20) << "frames made from the picture under a translucent sheet";
+    }
     if (GetParam().shakes) {
         EXPECT_GT(moved_, 5) << "frames made by moving the picture with the shake";
     }
