@@ -10,9 +10,9 @@ namespace engine::sdl {
 
 namespace {
 constexpr double kWholeShare = 0.6;       // changed rectangles covering more of the view than this: draw it all
-constexpr std::uint64_t kCopyFrames = 120;
+constexpr std::uint64_t kCopyFrames = 120;  // a scaled copy not drawn for this many frames is dropped
 constexpr std::int64_t kUniteSlack = 64 * 64;  // pixels two overlapping rectangles' box may add and still be united
-constexpr int kCutRounds = 8;                 // rounds of merging that may cut a rectangle  // a scaled copy not drawn for this many frames is dropped
+constexpr int kCutRounds = 8;                 // rounds of merging that may cut a rectangle
 
 bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
