@@ -59,7 +59,15 @@ public:
         indices_.clear();
         shift_ = {};
         moving_ = false;
+        top_ = kNone;
     }
+    // What is added from now on lies over the scene (the confetti): it
+    // changes most, and the picture under it can be kept apart.
+    void markTop() {
+        if (top_ == kNone) top_ = ops_.size();
+    }
+    // The index of the first draw over the scene; none: ops().size().
+    std::size_t top() const { return top_ == kNone ? ops_.size() : top_; }
     // What is added from now on moves with the camera, drawn shift whole
     // pixels from where it lies (the camera's shake snapped to pixels);
     // still() ends it. A list has one shift.
@@ -88,14 +96,17 @@ public:
         indices_.swap(other.indices_);
         std::swap(shift_, other.shift_);
         std::swap(moving_, other.moving_);
+        std::swap(top_, other.top_);
     }
 
 private:
     std::vector<DrawOp> ops_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    static constexpr std::size_t kNone = ~std::size_t{0};
     SDL_Point shift_{};
     bool moving_ = false;
+    std::size_t top_ = kNone;
 };
 
 // Keys of the things drawn: a pointer's bits and a tag below 2^16 (what

@@ -14,6 +14,7 @@ void Particles::build(Engine& engine, Vec2 viewSize, const ViewCamera& camera, D
     if (!engine.mainCamera() || !camera.valid()) return;
     const double now = engine.time();
     out.follow(camera.shift());
+    out.markTop();
     for (const GameObject* o : engine.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const ParticleBurst* b : o->getComponents<ParticleBurst>())

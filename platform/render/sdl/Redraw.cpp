@@ -82,15 +82,26 @@ void Redraw::draw(DrawList& frame, int w, int h, bool whole, const std::function
         for (std::size_t r = 0; !drawn && r < rects_.size(); ++r) drawn = overlap(op.bounds, rects_[r]);
         if (drawn) copyAt(op.texture, op.rect.w, op.rect.h);
     }
-    const int veil = keep_ && !wholeAlways_ && stats_.moved.x == 0 && stats_.moved.y == 0 && blendsHere() ? veilOf(frame) : -1;
-    if (veil < 0) underValid_ = false;
-    if (veil >= 0 && drawUnder(frame, static_cast<std::size_t>(veil))) {
-        // The veil blended from the picture under it, then what lies over it.
-        stats_.veiled = true;
-        const SDL_Color c = ops[static_cast<std::size_t>(veil)].colour;
+    int split = -1, veil = -1;
+    // Not while the picture moves with the camera: moving the picture under
+    // too costs more than drawing the board again where the confetti were.
+    if (keep_ && !wholeAlways_ && blendsHere() && stats_.moved.x == 0 && stats_.moved.y == 0) {
+        veil = veilOf(frame);
+        split = veil >= 0 ? veil : frame.top() > 0 && frame.top() < ops.size() ? static_cast<int>(frame.top()) : -1;
+    }
+    if (split < 0) underValid_ = false;
+    if (split >= 0 && drawUnder(frame, static_cast<std::size_t>(split))) {
+        // Made from the picture under (the veil blended over it once), then
+        // what lies over it.
+        stats_.fromUnder = true;
+        const std::size_t above = static_cast<std::size_t>(split) + (veil >= 0 ? 1 : 0);
         auto over = [&](const SDL_Rect* clip) {
-            veilFrom(c, clip ? *clip : SDL_Rect{0, 0, w, h});
-            for (std::size_t j = static_cast<std::size_t>(veil) + 1; j < ops.size(); ++j)
+            const SDL_Rect area = clip ? *clip : SDL_Rect{0, 0, w, h};
+            if (veil >= 0)
+                veilFrom(ops[static_cast<std::size_t>(veil)].colour, area);
+            else
+                copyUnder(area);
+            for (std::size_t j = above; j < ops.size(); ++j)
                 if (!clip || overlap(ops[j].bounds, *clip)) drawOp(frame, ops[j], clip);
             layers();
         };
@@ -780,7 +791,7 @@ int Redraw::veilOf(const DrawList& frame) const {
     return -1;
 }
 
-bool Redraw::drawUnder(const DrawList& frame, std::size_t veil) {
+bool Redraw::drawUnder(const DrawList& frame, std::size_t split) {
     if (!under_ || under_->w != surface_->w || under_->h != surface_->h || under_->format->format != surface_->format->format) {
         if (underRenderer_) SDL_DestroyRenderer(underRenderer_);
         if (under_) SDL_FreeSurface(under_);
@@ -791,7 +802,7 @@ bool Redraw::drawUnder(const DrawList& frame, std::size_t veil) {
         if (!under_ || !underRenderer_) return false;
     }
     below_ = frame;
-    below_.ops().resize(veil);
+    below_.ops().resize(split);
     // Made from the last picture, where that shows the last frame: then
     // only what differs from it is drawn again.
     const bool fromPicture = !underValid_ && valid_ && !wholeAlways_;
@@ -908,6 +919,24 @@ void Redraw::veilFrom(SDL_Color c, const SDL_Rect& r) {
             to[b] = static_cast<Uint8>((v + (v >> 8)) >> 8);
         }
     }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void Redraw::copyUnder(const SDL_Rect& r) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&r, &view, &area)) return;
+    area.x += origin_.x, area.y += origin_.y;
+    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    if (!SDL_IntersectRect(&area, &all, &area)) return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::memcpy(static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                        static_cast<std::ptrdiff_t>(area.x) * 4,
+                    static_cast<const Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch +
+                        static_cast<std::ptrdiff_t>(area.x) * 4,
+                    static_cast<std::size_t>(area.w) * 4);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 

@@ -63,7 +63,7 @@ public:
         bool whole = false;     // everything drawn
         Whole why = Whole::kNot;
         SDL_Point moved{};      // whole pixels the kept picture was moved by (the camera's shake)
-        bool veiled = false;    // made from the kept picture under a translucent fill over the whole view
+        bool fromUnder = false;  // made from the kept picture under the veil or the confetti
         int rectangles = 0;     // else: how many were drawn again
         std::int64_t pixels = 0;  // their area
         int ops = 0;            // draws made
@@ -88,14 +88,19 @@ private:
     void markPrescaled(DrawList& frame);
     void changedRects(const DrawList& frame, const DrawList& last, SDL_Point moved, Whole& why);
     // A translucent fill over the whole view whose colour changes (the
-    // dimming sheet, the scene fade) changes every pixel: the picture of
-    // everything under it is kept apart (under_, drawn by the same changed
-    // rectangles), and each frame blends the veil from it once. The index
-    // of the topmost such fill in frame, or -1.
+    // dimming sheet, the scene fade) changes every pixel, and confetti
+    // cross the board every frame: the picture of everything under the
+    // veil, or else under the confetti, is kept apart (under_, drawn by the
+    // same changed rectangles), and each frame's
+    // rectangles are made from it (the veil blended over it once, or a
+    // copy), then what lies above is drawn. The index of the topmost such
+    // fill in frame, or -1.
     int veilOf(const DrawList& frame) const;
-    // Brings the picture under the veil up to this frame; false: it could
-    // not be (draw the frame as usual).
-    bool drawUnder(const DrawList& frame, std::size_t veil);
+    // Brings the picture under ops [split, ...) up to this frame; false: it
+    // could not be (draw the frame as usual).
+    bool drawUnder(const DrawList& frame, std::size_t split);
+    // The picture's area (view pixels) copied from the picture under.
+    void copyUnder(const SDL_Rect& area);
     // The picture's area (view pixels) becomes the picture under the veil
     // with the veil's colour c blended over it, as blendFill does.
     void veilFrom(SDL_Color c, const SDL_Rect& area);
@@ -147,7 +152,7 @@ private:
     SDL_Renderer* underRenderer_ = nullptr;  // SDL's drawing on it
     bool underValid_ = false;                // it shows lastUnder_
     bool drawingUnder_ = false, underFailed_ = false;
-    DrawList below_, lastUnder_;             // what lies under the veil: this frame, and as it was drawn
+    DrawList below_, lastUnder_;             // what lies under: this frame, and as it was drawn there
     std::vector<int> columns_;  // a scaled copy's source column of each column
     std::vector<Uint32> row_;   // a row of an image changing size, sampled for this frame only
     struct CopyKey {

@@ -89,7 +89,7 @@ protected:
         const auto& stats = session_->view().redraw().stats();
         if (!stats.whole) ++partial_;
         if (stats.moved.x != 0 || stats.moved.y != 0) ++moved_;
-        veiled_ += stats.veiled;
+        fromUnder_ += stats.fromUnder;
         int differ = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -140,7 +140,7 @@ protected:
     std::unique_ptr<GameView> whole_;
     std::vector<std::uint8_t> kept_, drawn_;
     std::vector<std::string> failures_;
-    int frames_ = 0, differing_ = 0, partial_ = 0, moved_ = 0, veiled_ = 0;
+    int frames_ = 0, differing_ = 0, partial_ = 0, moved_ = 0, fromUnder_ = 0;
 };
 
 TEST_P(Redrawn, EveryFrameAsIfDrawnWhole) {
@@ -151,8 +151,9 @@ TEST_P(Redrawn, EveryFrameAsIfDrawnWhole) {
     // Not drawn whole all along: the changed rectangles were put to work.
     EXPECT_GT(partial_, frames_ / 4) << "of " << frames_ << " frames";
     if (std::string(GetParam().scene) != "Menu") {
-        // The scene fading in and the card easing in over the dimming sheet.
-        EXPECT_GT(veiled_, 20) << "frames made from the picture under a translucent sheet";
+        // The scene fading in, the confetti, the card easing in over the
+        // dimming sheet.
+        EXPECT_GT(fromUnder_, 40) << "frames made from the picture under the sheet or the confetti";
     }
     if (GetParam().shakes) {
         EXPECT_GT(moved_, 5) << "frames made by moving the picture with the shake";
