@@ -346,6 +346,10 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
     }
     switch (op.kind) {
         case DrawOp::kFill:
+            if (op.colour.a == 255 && blendsHere()) {
+                fillHere(op.rect, op.colour, clip);
+                return;
+            }
             if (op.colour.a == 255) {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer_, op.colour.r, op.colour.g, op.colour.b, 255);
@@ -938,6 +942,21 @@ void Redraw::copyUnder(const SDL_Rect& r) {
                         static_cast<std::ptrdiff_t>(area.x) * 4,
                     static_cast<std::size_t>(area.w) * 4);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void Redraw::fillHere(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect view{0, 0, w_, h_};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&rect, clip ? clip : &view, &area) || !SDL_IntersectRect(&area, &view, &area)) return;
+    area.x += origin_.x, area.y += origin_.y;
+    // The pixel SDL's own opaque fill writes; the picture's clip is SDL's
+    // renderer's, put back as it was.
+    SDL_Rect kept;
+    SDL_GetClipRect(surface_, &kept);
+    SDL_SetClipRect(surface_, nullptr);
+    SDL_FillRect(surface_, &area, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255));
+    SDL_SetClipRect(surface_, &kept);
 }
 
 }  // namespace engine::sdl

@@ -101,6 +101,9 @@ private:
     bool drawUnder(const DrawList& frame, std::size_t split);
     // The picture's area (view pixels) copied from the picture under.
     void copyUnder(const SDL_Rect& area);
+    // An opaque fill written straight on the picture's pixels, clipped:
+    // SDL's renderer queues each fill and sets its clip for it.
+    void fillHere(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
     // The picture's area (view pixels) becomes the picture under the veil
     // with the veil's colour c blended over it, as blendFill does.
     void veilFrom(SDL_Color c, const SDL_Rect& area);
