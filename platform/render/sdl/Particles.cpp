@@ -14,7 +14,6 @@ void Particles::build(Engine& engine, Vec2 viewSize, const ViewCamera& camera, D
     if (!engine.mainCamera() || !camera.valid()) return;
     const double now = engine.time();
     out.follow(camera.shift());
-    out.markTop();
     for (const GameObject* o : engine.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (const ParticleBurst* b : o->getComponents<ParticleBurst>())
@@ -41,6 +40,7 @@ void Particles::addBurst(const ParticleBurst& b, Vec2 origin, double now, const 
         const SDL_FRect dst{c.x - 0.5f * w, c.y - 0.5f * h, w, h};
         const Uint32 tint = (Uint32{p.colour[0]} << 24) | (Uint32{p.colour[1]} << 16) | (Uint32{p.colour[2]} << 8) |
                             static_cast<Uint8>(std::lround(255.0f * p.alpha));
+        out.markTop();
         // Screen y points down: counter-clockwise turns are negative here.
         out.image(drawKey(&b, static_cast<std::uint64_t>(i) & 0xffffu), texture, dst, -p.rotation, SDL_FLIP_NONE, tint,
                   false, static_cast<int>(viewSize.x), static_cast<int>(viewSize.y));
