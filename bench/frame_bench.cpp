@@ -20,7 +20,8 @@
 // changed rectangles covering most of the view (over_share) or for any
 // other reason (over_other_whole). With PULLSHOT_SLOW_FRAMES set, each
 // frame over 1.5 ms is written to the standard error: scene, frame, ms,
-// drawn whole and why (Redraw::Whole), moved, pixels, rectangles, draws.
+// drawn whole and why (Redraw::Whole), moved, made from the picture under
+// the sheet or the confetti, pixels, rectangles, draws.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +61,7 @@ struct Drawn {
     bool whole = false;
     bool share = false;  // whole because the changed rectangles covered most of the view
     bool moved = false;  // the kept picture moved with the camera
+    bool under = false;  // made from the kept picture under the sheet or the confetti
     std::int64_t pixels = 0;
     int why = 0, rects = 0, ops = 0;
 };
@@ -133,8 +135,9 @@ void measure(benchmark::State& state, engine::Engine& e, Run&& run, Describe&& d
             whole += d.whole, moved += d.moved;
             if (p.cost[i] > kSlowFrame) ++slow, slowShare += d.share, slowWhole += d.whole && !d.share;
             if (std::getenv("PULLSHOT_SLOW_FRAMES") && p.cost[i] > kSlowFrame)
-                std::fprintf(stderr, "SLOW %s %zu %.3f whole=%d why=%d moved=%d px=%lld rects=%d ops=%d\n", p.scene.c_str(), i,
-                             p.cost[i] * 1e3, d.whole, d.why, d.moved, static_cast<long long>(d.pixels), d.rects, d.ops);
+                std::fprintf(stderr, "SLOW %s %zu %.3f whole=%d why=%d moved=%d under=%d px=%lld rects=%d ops=%d\n",
+                             p.scene.c_str(), i, p.cost[i] * 1e3, d.whole, d.why, d.moved, d.under,
+                             static_cast<long long>(d.pixels), d.rects, d.ops);
             if (p.cost[i] > worst) {
                 worst = p.cost[i];
                 worstAt = p.scene + " frame " + std::to_string(i) +
@@ -193,6 +196,7 @@ void BM_FrameShots(benchmark::State& state) {
         d.whole = st.whole;
         d.share = st.why == engine::sdl::Redraw::Whole::kShare;
         d.moved = st.moved.x != 0 || st.moved.y != 0;
+        d.under = st.fromUnder;
         d.pixels = st.pixels;
         d.why = static_cast<int>(st.why);
         d.rects = st.rectangles;
