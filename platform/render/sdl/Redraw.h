@@ -25,6 +25,7 @@
 
 #include <SDL_render.h>
 
+#include "platform/render/sdl/Blend.h"
 #include "platform/render/sdl/DrawList.h"
 
 namespace engine::sdl {
@@ -72,12 +73,6 @@ private:
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
-    // The fill's rows of area (the picture's pixels): four, two, then one
-    // pixel at a time.
-    typedef std::uint16_t Words8 __attribute__((vector_size(16)));
-    typedef std::uint16_t Words16 __attribute__((vector_size(32)));
-    void blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4, const Words16& ia4,
-                       Uint32 srb, Uint32 sag, Uint32 ia);
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
     // they can be blended here, else a texture.
@@ -87,9 +82,6 @@ private:
     // image: its pixels and pitch only are read, op.rect's size of them.
     // scaled: image is the texture's own pixels, sampled at op.rect's size.
     void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip, bool scaled = false);
-    // image (the texture's own pixels) scaled to w x h into out, nearest to
-    // each pixel's centre.
-    void scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h);
     // The image (the texture's own pixels) scaled to op.rect, mirrored and
     // turned as op says, nearest to each pixel's centre.
     void blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
@@ -109,8 +101,7 @@ private:
     std::vector<int> matched_;                  // per op of frame: the index in last_, or -1
     std::vector<char> lastUsed_;                // per op of last_: matched this frame
     std::vector<SDL_Rect> rects_;
-    std::vector<int> columns_;  // a scaled copy's source column of each column
-    std::vector<Uint32> row_;   // a row of an image changing size, sampled for this frame only
+    blending::Scratch scratch_;
     struct CopyKey {
         SDL_Texture* texture;
         int w, h;

@@ -1,0 +1,300 @@
+#include "platform/render/sdl/Blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include <SDL_render.h>
+
+namespace engine::sdl::blending {
+
+namespace {
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint16_t Words16 __attribute__((vector_size(32)));
+
+Uint32* rowOf(SDL_Surface* picture, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+}
+const Uint32* rowOf(const SDL_Surface* image, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+}
+
+// One pixel of an image over one of the picture, both 0xAARRGGBB; tint in
+// the pixels' byte order (blue, green, red, alpha).
+inline std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
+inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
+    std::uint32_t b = s & 0xffu, g = (s >> 8) & 0xffu, r = (s >> 16) & 0xffu, a = s >> 24;
+    if (tinted) b = div255(b * tint[0]), g = div255(g * tint[1]), r = div255(r * tint[2]), a = div255(a * tint[3]);
+    const std::uint32_t ia = 255u - a;
+    return div255(b * a + (d & 0xffu) * ia) | div255(g * a + ((d >> 8) & 0xffu) * ia) << 8 |
+           div255(r * a + ((d >> 16) & 0xffu) * ia) << 16 | div255(255u * a + (d >> 24) * ia) << 24;
+}
+
+// Two pixels (`two`, the first in its low half) over the two at `dst`: the
+// same sums as blendPixel, eight lanes at once. `alphaLanes` is 255 in each
+// pixel's alpha lane, so the alpha comes out as src + dst x (1 - src).
+inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2, const Words8& alphaLanes) {
+    Bytes8 sb, db;
+    std::memcpy(&sb, &two, 8);
+    std::memcpy(&db, dst, 8);
+    Words8 s = __builtin_convertvector(sb, Words8);
+    if (tinted) {
+        s = s * tint2 + 128;
+        s = (s + (s >> 8)) >> 8;
+    }
+#if defined(__clang__)
+    const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
+    const Words8 a = __builtin_shuffle(s, alphaOf);
+#endif
+    const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
+    const Words8 v = (v0 + (v0 >> 8)) >> 8;
+    const Bytes8 out = __builtin_convertvector(v, Bytes8);
+    std::memcpy(dst, &out, 8);
+}
+
+// The tint (0xRRGGBBAA) in the pixels' byte order, one pixel's lanes and
+// two's and four's.
+struct Tint {
+    bool tinted;
+    std::uint16_t one[4];
+    Words8 two, alphaLanes2{};
+    Words16 four, alphaLanes4{};
+    explicit Tint(Uint32 tint)
+        : tinted(tint != 0xffffffffu),
+          one{static_cast<std::uint16_t>((tint >> 8) & 0xffu), static_cast<std::uint16_t>((tint >> 16) & 0xffu),
+              static_cast<std::uint16_t>(tint >> 24), static_cast<std::uint16_t>(tint & 0xffu)} {
+        for (int k = 0; k < 8; ++k) two[k] = one[k % 4];
+        for (int k = 0; k < 16; ++k) four[k] = one[k % 4];
+        alphaLanes2[3] = alphaLanes2[7] = 255;
+        alphaLanes4[3] = alphaLanes4[7] = alphaLanes4[11] = alphaLanes4[15] = 255;
+    }
+};
+
+// A row of w image pixels over w of the picture: four at a time, then two,
+// then one, the same sums.
+inline void blendRow(const Uint32* src, Uint32* dst, int w, const Tint& t) {
+    const bool tinted = t.tinted;
+#if !defined(__clang__)
+    const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+#endif
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        std::uint64_t four[2];
+        std::memcpy(four, src + x, 16);
+        const std::uint64_t a01 = four[0] & 0xff000000ff000000ull, a23 = four[1] & 0xff000000ff000000ull;
+        if ((a01 | a23) == 0) continue;  // all clear: the picture stays
+        if (a01 == 0xff000000ff000000ull && a23 == 0xff000000ff000000ull && !tinted) {
+            std::memcpy(dst + x, four, 16);  // all solid: the image's
+            continue;
+        }
+        Bytes16 sb, db;
+        std::memcpy(&sb, four, 16);
+        std::memcpy(&db, dst + x, 16);
+        Words16 s = __builtin_convertvector(sb, Words16);
+        if (tinted) {
+            s = s * t.four + 128;
+            s = (s + (s >> 8)) >> 8;
+        }
+#if defined(__clang__)
+        const Words16 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+#else
+        const Words16 a = __builtin_shuffle(s, alphaOf4);
+#endif
+        const Words16 v0 = s * (a | t.alphaLanes4) + __builtin_convertvector(db, Words16) * (255 - a) + 128;
+        const Words16 v = (v0 + (v0 >> 8)) >> 8;
+        const Bytes16 out = __builtin_convertvector(v, Bytes16);
+        std::memcpy(dst + x, &out, 16);
+    }
+    for (; x + 2 <= w; x += 2) {
+        std::uint64_t two;
+        std::memcpy(&two, src + x, 8);
+        const std::uint64_t alphas = two & 0xff000000ff000000ull;
+        if (alphas == 0) continue;  // both clear: the picture stays
+        if (alphas == 0xff000000ff000000ull && !tinted) {
+            std::memcpy(dst + x, &two, 8);  // both solid: the image's
+            continue;
+        }
+        blendTwo(two, dst + x, tinted, t.two, t.alphaLanes2);
+    }
+    for (; x < w; ++x) dst[x] = blendPixel(src[x], dst[x], t.one, tinted);
+}
+
+// Nearest to each pixel's centre: the source pixel under pixel i of n, of m.
+inline int nearest(int i, int m, int n) {
+    return static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * m / (2 * n));
+}
+}  // namespace
+
+// The loops take the wider vector unit where the processor has one (the
+// same integer sums either way). Not under ThreadSanitizer: the clones are
+// picked by a resolver that runs before its runtime is up, and crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define PULLSHOT_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define PULLSHOT_WIDE_LOOP
+#endif
+
+PULLSHOT_WIDE_LOOP
+void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 s, Uint8 alpha) {
+    // Each channel d becomes (c * a + d * (255 - a)) / 255, rounded; two
+    // channels at a time in the halves of a 32-bit word.
+    const Uint32 a = alpha, ia = 255u - alpha;
+    const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    // Four pixels at a time as sixteen 16-bit lanes, then two as eight,
+    // the same sums.
+    Words8 s2, ia2;
+    Words16 s4, ia4;
+    for (int k = 0; k < 16; ++k) {
+        const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
+        s4[k] = static_cast<std::uint16_t>(ch * a + 128u);
+        ia4[k] = static_cast<std::uint16_t>(ia);
+        if (k < 8) s2[k] = s4[k], ia2[k] = ia4[k];
+    }
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        Uint32* row = rowOf(picture, y) + area.x;
+        int x = 0;
+        for (; x + 4 <= area.w; x += 4) {
+            Bytes16 d;
+            std::memcpy(&d, row + x, sizeof d);
+            Words16 v = __builtin_convertvector(d, Words16) * ia4 + s4;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes16 out = __builtin_convertvector(v, Bytes16);
+            std::memcpy(row + x, &out, sizeof out);
+        }
+        for (; x + 2 <= area.w; x += 2) {
+            Bytes8 d;
+            std::memcpy(&d, row + x, sizeof d);
+            Words8 v = __builtin_convertvector(d, Words8) * ia2 + s2;
+            v = (v + (v >> 8)) >> 8;
+            const Bytes8 out = __builtin_convertvector(v, Bytes8);
+            std::memcpy(row + x, &out, sizeof out);
+        }
+        for (; x < area.w; ++x) {
+            const Uint32 d = row[x];
+            Uint32 rb = (d & 0x00ff00ffu) * ia + srb;
+            rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            Uint32 ag = ((d >> 8) & 0x00ff00ffu) * ia + sag;
+            ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+            row[x] = rb | ag;
+        }
+    }
+}
+
+PULLSHOT_WIDE_LOOP
+void image(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point from, Uint32 tint,
+           SDL_BlendMode mode) {
+    const Tint t(tint);
+    for (int y = 0; y < area.h; ++y) {
+        const Uint32* src = rowOf(image, from.y + y) + from.x;
+        Uint32* dst = rowOf(picture, area.y + y) + area.x;
+        if (mode == SDL_BLENDMODE_NONE)
+            std::memcpy(dst, src, static_cast<std::size_t>(area.w) * 4);
+        else
+            blendRow(src, dst, area.w, t);
+    }
+}
+
+PULLSHOT_WIDE_LOOP
+void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point size, SDL_Point from,
+                 Uint32 tint, SDL_BlendMode mode, Scratch& scratch) {
+    const Tint t(tint);
+    // Each row of the image's pixels under this one gathered first.
+    scratch.columns.resize(static_cast<std::size_t>(area.w));
+    for (int x = 0; x < area.w; ++x) scratch.columns[static_cast<std::size_t>(x)] = nearest(from.x + x, image->w, size.x);
+    scratch.row.resize(static_cast<std::size_t>(area.w));
+    for (int y = 0; y < area.h; ++y) {
+        const Uint32* source = rowOf(image, nearest(from.y + y, image->h, size.y));
+        for (int x = 0; x < area.w; ++x)
+            scratch.row[static_cast<std::size_t>(x)] = source[scratch.columns[static_cast<std::size_t>(x)]];
+        Uint32* dst = rowOf(picture, area.y + y) + area.x;
+        if (mode == SDL_BLENDMODE_NONE)
+            std::memcpy(dst, scratch.row.data(), static_cast<std::size_t>(area.w) * 4);
+        else
+            blendRow(scratch.row.data(), dst, area.w, t);
+    }
+}
+
+PULLSHOT_WIDE_LOOP
+void scale(const SDL_Surface* image, SDL_Surface* out, Scratch& scratch) {
+    const int w = out->w, h = out->h;
+    scratch.columns.resize(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) scratch.columns[static_cast<std::size_t>(x)] = nearest(x, image->w, w);
+    for (int y = 0; y < h; ++y) {
+        const Uint32* src = rowOf(image, nearest(y, image->h, h));
+        Uint32* dst = rowOf(out, y);
+        for (int x = 0; x < w; ++x) dst[x] = src[scratch.columns[static_cast<std::size_t>(x)]];
+    }
+}
+
+PULLSHOT_WIDE_LOOP
+void turned(SDL_Surface* picture, SDL_Point origin, const SDL_Rect& area, const SDL_Surface* image,
+            const SDL_Rect& rect, double angle, int flip, Uint32 tint) {
+    const int tw = image->w, th = image->h;
+    const float w = static_cast<float>(rect.w), h = static_cast<float>(rect.h);
+    const bool mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
+    const Tint t(tint);
+    // Each pixel's centre turned back about the box's centre (the angle is
+    // clockwise on the screen) into the box, then scaled to the image's
+    // pixels: a function of the pixel alone, whatever the clip.
+    const float a = static_cast<float>(angle * std::numbers::pi / 180.0), c = std::cos(a), sn = std::sin(a);
+    const float cx = static_cast<float>(rect.x) + 0.5f * w, cy = static_cast<float>(rect.y) + 0.5f * h;
+    const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
+    // The image's pixel under view pixel x of a row, 0 (clear) outside it.
+    auto sample = [&](float u0, float v0, int x) -> Uint32 {
+        const float fx = static_cast<float>(x);
+        const float u = fx * c + u0, v = v0 - fx * sn;
+        if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) return 0;
+        int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
+        if (mirrorX) sx = tw - 1 - sx;
+        if (mirrorY) sy = th - 1 - sy;
+        return rowOf(image, sy)[sx];
+    };
+    // Where u and v may lie inside the box along a row: u = x c + u0 and
+    // v = v0 - x sn are linear in x. The span is widened by a pixel each way
+    // and every pixel in it still tested, so it only skips pixels the test
+    // would reject.
+    auto span = [&](float u0, float v0, int& lo, int& hi) {
+        float a0 = static_cast<float>(area.x), a1 = static_cast<float>(area.x + area.w);
+        auto within = [&](float k, float base, float limit) {  // base + x k in [0, limit)
+            if (std::fabs(k) < 1e-6f) {
+                if (!(base >= -1.0f && base <= limit + 1.0f)) a1 = a0 - 1.0f;
+                return;
+            }
+            float x0 = (0.0f - base) / k, x1 = (limit - base) / k;
+            if (x0 > x1) std::swap(x0, x1);
+            a0 = std::max(a0, x0 - 1.0f), a1 = std::min(a1, x1 + 2.0f);
+        };
+        within(c, u0, w);
+        within(-sn, v0, h);
+        lo = static_cast<int>(std::floor(std::max(a0, static_cast<float>(area.x))));
+        hi = static_cast<int>(std::ceil(std::min(a1, static_cast<float>(area.x + area.w))));
+        lo = std::max(lo, area.x), hi = std::min(hi, area.x + area.w);
+    };
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
+        Uint32* d = rowOf(picture, y + origin.y) + origin.x;
+        int lo = 0, hi = 0;
+        span(u0, v0, lo, hi);
+        int x = lo;
+        // Two pixels at a time, the same sums as blendPixel; a clear pixel
+        // blends to the picture's own.
+        for (; x + 2 <= hi; x += 2) {
+            const Uint32 p0 = sample(u0, v0, x), p1 = sample(u0, v0, x + 1);
+            if (((p0 | p1) >> 24) == 0) continue;
+            const std::uint64_t two = std::uint64_t{p0} | (std::uint64_t{p1} << 32);
+            blendTwo(two, d + x, t.tinted, t.two, t.alphaLanes2);
+        }
+        for (; x < hi; ++x) {
+            const Uint32 p = sample(u0, v0, x);
+            if ((p >> 24) != 0) d[x] = blendPixel(p, d[x], t.one, t.tinted);
+        }
+    }
+}
+
+}  // namespace engine::sdl::blending

@@ -1,0 +1,50 @@
+#pragma once
+// The picture's own pixel loops: translucent fills and images blended
+// straight on a 32-bit picture (0xAARRGGBB layout), each channel d becoming
+// (s * a + d * (255 - a)) / 255 rounded, the alpha (255 * a + d * (255 - a))
+// / 255, the image's channels first modulated by the tint (each c * t / 255,
+// rounded). The loops take several pixels at a time; every width gives
+// the same pixels as one at a time.
+//
+// Every rectangle here is already clipped to the picture and to the
+// image; the caller locks the picture.
+#include <cstdint>
+#include <vector>
+
+#include <SDL_blendmode.h>
+#include <SDL_rect.h>
+#include <SDL_surface.h>
+
+namespace engine::sdl::blending {
+
+// Room the loops reuse from one draw to the next.
+struct Scratch {
+    std::vector<int> columns;
+    std::vector<Uint32> row;
+};
+
+// colour (in the picture's format, alpha 255) at alpha over area.
+void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 colour, Uint8 alpha);
+
+// The image's pixels from `from` on over area (the same size of them),
+// tinted (0xRRGGBBAA): blended, or copied with SDL_BLENDMODE_NONE.
+void image(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point from, Uint32 tint,
+           SDL_BlendMode mode);
+
+// The image scaled to size (nearest to each pixel's centre, as scale()
+// makes it), from `from` on in that scaled image, over area.
+void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point size, SDL_Point from,
+                 Uint32 tint, SDL_BlendMode mode, Scratch& scratch);
+
+// image scaled to out's size into out, nearest to each pixel's centre.
+void scale(const SDL_Surface* image, SDL_Surface* out, Scratch& scratch);
+
+// The image scaled to rect (view pixels), mirrored (SDL_RendererFlip bits)
+// and turned clockwise by angle degrees about rect's centre, nearest to
+// each pixel's centre, over area (view pixels; the view's pixel (0, 0) is
+// the picture's origin). Each pixel is a function of itself alone,
+// whatever area is.
+void turned(SDL_Surface* picture, SDL_Point origin, const SDL_Rect& area, const SDL_Surface* image,
+            const SDL_Rect& rect, double angle, int flip, Uint32 tint);
+
+}  // namespace engine::sdl::blending
