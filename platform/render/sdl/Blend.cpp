@@ -25,7 +25,7 @@ const Uint32* rowOf(const SDL_Surface* image, int y) {
 // One pixel of an image over one of the picture, both 0xAARRGGBB; tint in
 // the pixels' byte order (blue, green, red, alpha).
 inline std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
-inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
+__attribute__((always_inline)) inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
     std::uint32_t b = s & 0xffu, g = (s >> 8) & 0xffu, r = (s >> 16) & 0xffu, a = s >> 24;
     if (tinted) b = div255(b * tint[0]), g = div255(g * tint[1]), r = div255(r * tint[2]), a = div255(a * tint[3]);
     const std::uint32_t ia = 255u - a;
@@ -36,7 +36,7 @@ inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool t
 // Two pixels (`two`, the first in its low half) over the two at `dst`: the
 // same sums as blendPixel, eight lanes at once. `alphaLanes` is 255 in each
 // pixel's alpha lane, so the alpha comes out as src + dst x (1 - src).
-inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2, const Words8& alphaLanes) {
+__attribute__((always_inline)) inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2, const Words8& alphaLanes) {
     Bytes8 sb, db;
     std::memcpy(&sb, &two, 8);
     std::memcpy(&db, dst, 8);
@@ -77,7 +77,7 @@ struct Tint {
 
 // A row of w image pixels over w of the picture: four at a time, then two,
 // then one, the same sums.
-inline void blendRow(const Uint32* src, Uint32* dst, int w, const Tint& t) {
+__attribute__((always_inline)) inline void blendRow(const Uint32* src, Uint32* dst, int w, const Tint& t) {
     const bool tinted = t.tinted;
 #if !defined(__clang__)
     const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
