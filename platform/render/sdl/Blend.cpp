@@ -7,6 +7,11 @@
 
 #include <SDL_render.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PULLSHOT_AVX2 1
+#include <immintrin.h>
+#endif
+
 namespace engine::sdl::blending {
 
 namespace {
@@ -130,6 +135,104 @@ inline int nearest(int i, int m, int n) {
 }
 }  // namespace
 
+#if PULLSHOT_AVX2
+namespace {
+// Eight pixels at a time on AVX2, the same sums: each 32-byte group split
+// into its pixels' low and high halves (16-bit lanes), and x / 255 rounded
+// taken as ((x + 128) * 257) >> 16, which is (y + (y >> 8)) >> 8 for
+// y = x + 128 < 65536.
+#define PULLSHOT_AVX2_FN __attribute__((target("avx2")))
+
+PULLSHOT_AVX2_FN inline __m256i div255Plus(__m256i yPlus128) {
+    return _mm256_mulhi_epu16(yPlus128, _mm256_set1_epi16(257));
+}
+
+PULLSHOT_AVX2_FN void fillRowsWide(SDL_Surface* picture, const SDL_Rect& area, Uint32 s, Uint32 a) {
+    const Uint32 ia = 255u - a;
+    // Each pixel's channels times a, plus 128, in a pixel's four lanes.
+    const auto lane = [&](int k) { return static_cast<short>(((s >> (8 * k)) & 0xffu) * a + 128u); };
+    const __m256i s4 = _mm256_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3),
+                                         lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
+    const __m256i ia4 = _mm256_set1_epi16(static_cast<short>(ia));
+    const __m256i zero = _mm256_setzero_si256();
+    const int w = area.w & ~7;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        Uint32* row = rowOf(picture, y) + area.x;
+        for (int x = 0; x < w; x += 8) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+            const __m256i lo = div255Plus(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ia4), s4));
+            const __m256i hi = div255Plus(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ia4), s4));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_packus_epi16(lo, hi));
+        }
+    }
+}
+
+// Tint lanes (blue, green, red, alpha of a pixel, twice a 128-bit half)
+// and the alpha lanes' 255.
+struct WideTint {
+    __m256i tint, alphaLanes;
+};
+PULLSHOT_AVX2_FN inline WideTint wideTint(const std::uint16_t one[4]) {
+    const auto t = [&](int k) { return static_cast<short>(one[k]); };
+    return {_mm256_setr_epi16(t(0), t(1), t(2), t(3), t(0), t(1), t(2), t(3), t(0), t(1), t(2), t(3), t(0), t(1), t(2),
+                              t(3)),
+            _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255)};
+}
+
+// Four pixels' lanes of the image (s) over the picture's (d).
+PULLSHOT_AVX2_FN inline __m256i blendLanes(__m256i s, __m256i d, bool tinted, const WideTint& t) {
+    if (tinted) s = div255Plus(_mm256_add_epi16(_mm256_mullo_epi16(s, t.tint), _mm256_set1_epi16(128)));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);  // each pixel's alpha
+    const __m256i v = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_or_si256(a, t.alphaLanes)),
+                         _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+        _mm256_set1_epi16(128));
+    return div255Plus(v);
+}
+
+// Eight pixels of src over eight of dst.
+PULLSHOT_AVX2_FN inline void blendEight(__m256i s, Uint32* dst, bool tinted, const WideTint& t) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i alphas = _mm256_and_si256(s, alphaMask);
+    if (_mm256_testz_si256(alphas, alphas)) return;  // all clear: the picture stays
+    if (!tinted && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaMask)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);  // all solid: the image's
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i lo = blendLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tinted, t);
+    const __m256i hi = blendLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tinted, t);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+}
+
+// blendRow's pixels, eight at a time, the rest as blendRow takes them.
+PULLSHOT_AVX2_FN void blendRowWide(const Uint32* src, Uint32* dst, int w, const Tint& t, const WideTint& wt) {
+    int x = 0;
+    for (; x + 8 <= w; x += 8)
+        blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), dst + x, t.tinted, wt);
+    blendRow(src + x, dst + x, w - x, t);
+}
+}  // namespace
+
+bool wideAvailable() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+bool wideAvailable() { return false; }
+#endif
+
+namespace {
+bool& wideOn() {
+    static bool on = wideAvailable();
+    return on;
+}
+}  // namespace
+
+void useWide(bool on) { wideOn() = on && wideAvailable(); }
+bool usingWide() { return wideOn(); }
+
 // The loops take the wider vector unit where the processor has one (the
 // same integer sums either way). Not under ThreadSanitizer: the clones are
 // picked by a resolver that runs before its runtime is up, and crashes.
@@ -141,6 +244,13 @@ inline int nearest(int i, int m, int n) {
 
 PULLSHOT_WIDE_LOOP
 void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 s, Uint8 alpha) {
+    int done = 0;  // pixels of each row blended already
+#if PULLSHOT_AVX2
+    if (wideOn()) {
+        fillRowsWide(picture, area, s, alpha);
+        done = area.w & ~7;
+    }
+#endif
     // Each channel d becomes (c * a + d * (255 - a)) / 255, rounded; two
     // channels at a time in the halves of a 32-bit word.
     const Uint32 a = alpha, ia = 255u - alpha;
@@ -157,7 +267,7 @@ void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 s, Uint8 alpha) {
     }
     for (int y = area.y; y < area.y + area.h; ++y) {
         Uint32* row = rowOf(picture, y) + area.x;
-        int x = 0;
+        int x = done;
         for (; x + 4 <= area.w; x += 4) {
             Bytes16 d;
             std::memcpy(&d, row + x, sizeof d);
@@ -189,6 +299,14 @@ PULLSHOT_WIDE_LOOP
 void image(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point from, Uint32 tint,
            SDL_BlendMode mode) {
     const Tint t(tint);
+#if PULLSHOT_AVX2
+    if (wideOn() && mode != SDL_BLENDMODE_NONE) {
+        const WideTint wt = wideTint(t.one);
+        for (int y = 0; y < area.h; ++y)
+            blendRowWide(rowOf(image, from.y + y) + from.x, rowOf(picture, area.y + y) + area.x, area.w, t, wt);
+        return;
+    }
+#endif
     for (int y = 0; y < area.h; ++y) {
         const Uint32* src = rowOf(image, from.y + y) + from.x;
         Uint32* dst = rowOf(picture, area.y + y) + area.x;
@@ -214,6 +332,10 @@ void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* 
         Uint32* dst = rowOf(picture, area.y + y) + area.x;
         if (mode == SDL_BLENDMODE_NONE)
             std::memcpy(dst, scratch.row.data(), static_cast<std::size_t>(area.w) * 4);
+#if PULLSHOT_AVX2
+        else if (wideOn())
+            blendRowWide(scratch.row.data(), dst, area.w, t, wideTint(t.one));
+#endif
         else
             blendRow(scratch.row.data(), dst, area.w, t);
     }

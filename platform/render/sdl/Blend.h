@@ -17,6 +17,13 @@
 
 namespace engine::sdl::blending {
 
+// The loops take eight pixels at a time where the processor has AVX2
+// (wideAvailable()), else four, two and one; the same pixels either way.
+// useWide(false) keeps to the narrow loops (to check one against the other).
+bool wideAvailable();
+void useWide(bool on);
+bool usingWide();
+
 // Room the loops reuse from one draw to the next.
 struct Scratch {
     std::vector<int> columns;

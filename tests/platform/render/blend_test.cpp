@@ -1,16 +1,18 @@
-// The picture's own blending (fills and images, four, two and one pixel at
-// a time) gives each pixel exactly the rounded sums, whatever the width and
-// where the row starts.
+// The picture's own blending (fills and images, eight, four, two and one
+// pixel at a time) gives each pixel exactly the rounded sums, whatever the
+// width, where the row starts and which loops the processor takes.
 #include <gtest/gtest.h>
 
 #if PULLSHOT_HAVE_FRONTEND
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
 
+#include "platform/render/sdl/Blend.h"
 #include "platform/render/sdl/DrawList.h"
 #include "platform/render/sdl/Redraw.h"
 #include "support/CaseName.h"
@@ -39,7 +41,7 @@ std::uint32_t background(int x, int y) {
            static_cast<std::uint32_t>((x * 5 + y * 71) & 0xff) << 8 | static_cast<std::uint32_t>((x * 13 + y * 3) & 0xff);
 }
 
-constexpr int kW = 24, kH = 8;
+constexpr int kW = 48, kH = 8;
 
 struct Picture {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -57,21 +59,36 @@ struct Picture {
     }
 };
 
-// Widths 1 to 9 cover the four-, two- and one-pixel loops and their ends;
-// odd starts put the groups off the picture's alignment.
-class Blend : public ::testing::TestWithParam<int> {};
+// Keeps to the narrow loops, or takes the wide ones, for one test.
+class Loops {
+public:
+    explicit Loops(bool wide) : was_(engine::sdl::blending::usingWide()) { engine::sdl::blending::useWide(wide); }
+    ~Loops() { engine::sdl::blending::useWide(was_); }
+
+private:
+    bool was_;
+};
+
+// Widths 1 to 27 cover the eight-, four-, two- and one-pixel loops and
+// their ends; odd starts put the groups off the picture's alignment.
+class Blend : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
-    const int width = GetParam();
+    const auto [width, wide] = GetParam();
+    if (wide && !engine::sdl::blending::wideAvailable()) GTEST_SKIP() << "no wide loops on this processor";
+    const Loops loops(wide);
     Picture pic;
     ASSERT_NE(pic.renderer, nullptr) << SDL_GetError();
     // An image a row of width pixels: clear, solid and translucent ones.
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     std::vector<std::uint32_t> px(static_cast<std::size_t>(width));
-    const std::uint32_t alphas[] = {0u, 255u, 128u, 1u, 254u, 77u, 0u, 255u, 200u};
+    // Then eight all clear and eight all solid, which the wide loops skip
+    // and copy.
+    const std::uint32_t alphas[] = {0u,   255u, 128u, 1u,   254u, 77u,  0u,   255u, 0u,   0u,  0u,  0u,  0u, 0u,
+                                    0u,   0u,   255u, 255u, 255u, 255u, 255u, 255u, 255u, 255u, 200u, 31u, 2u};
     for (int x = 0; x < width; ++x) {
-        px[static_cast<std::size_t>(x)] = alphas[x % 9] << 24 | static_cast<std::uint32_t>(40 * x + 17) << 16 |
-                                          static_cast<std::uint32_t>(200 - 9 * x) << 8 | 0x5au;
+        px[static_cast<std::size_t>(x)] = alphas[x % 27] << 24 | static_cast<std::uint32_t>((40 * x + 17) & 0xff) << 16 |
+                                          static_cast<std::uint32_t>((200 - 9 * x) & 0xff) << 8 | 0x5au;
         static_cast<std::uint32_t*>(image->pixels)[x] = px[static_cast<std::size_t>(x)];
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(pic.renderer, image);
@@ -110,9 +127,10 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
     SDL_FreeSurface(image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, Blend, ::testing::Range(1, 10),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return testing_support::caseName(std::to_string(info.param) + " pixels wide");
+INSTANTIATE_TEST_SUITE_P(Widths, Blend, ::testing::Combine(::testing::Range(1, 28), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return testing_support::caseName(std::to_string(std::get<0>(info.param)) + " pixels wide" +
+                                                              (std::get<1>(info.param) ? " wide loops" : ""));
                          });
 
 }  // namespace
