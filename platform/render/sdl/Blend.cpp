@@ -213,6 +213,91 @@ PULLSHOT_AVX2_FN void blendRowWide(const Uint32* src, Uint32* dst, int w, const 
         blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), dst + x, t.tinted, wt);
     blendRow(src + x, dst + x, w - x, t);
 }
+
+// A row of the image scaled: pixel x of it is source[columns[x]].
+PULLSHOT_AVX2_FN void scaledRowWide(const Uint32* source, const int* columns, Uint32* dst, int w, bool copy,
+                                    const Tint& t, const WideTint& wt) {
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const int* c = columns + x;
+        const __m256i s = _mm256_setr_epi32(static_cast<int>(source[c[0]]), static_cast<int>(source[c[1]]),
+                                            static_cast<int>(source[c[2]]), static_cast<int>(source[c[3]]),
+                                            static_cast<int>(source[c[4]]), static_cast<int>(source[c[5]]),
+                                            static_cast<int>(source[c[6]]), static_cast<int>(source[c[7]]));
+        if (copy)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+        else
+            blendEight(s, dst + x, t.tinted, wt);
+    }
+    Uint32 rest[8];
+    for (int k = 0; x + k < w; ++k) rest[k] = source[columns[x + k]];
+    if (copy)
+        std::memcpy(dst + x, rest, static_cast<std::size_t>(w - x) * 4);
+    else
+        blendRow(rest, dst + x, w - x, t);
+}
+
+// What turned() samples, for eight pixels of a row at once: the same float
+// sums lane by lane, clear outside the box.
+struct TurnedRow {
+    __m256 c, sn, w, h, kx, ky;
+    __m256i lastX, lastY, stride;
+    bool mirrorX, mirrorY;
+    const Uint32* pixels;
+};
+PULLSHOT_AVX2_FN inline __m256i sampleEight(const TurnedRow& r, __m256 u0, __m256 v0, int x, int hi) {
+    const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 fx = _mm256_cvtepi32_ps(xs);
+    const __m256 u = _mm256_add_ps(_mm256_mul_ps(fx, r.c), u0), v = _mm256_sub_ps(v0, _mm256_mul_ps(fx, r.sn));
+    const __m256 zero = _mm256_setzero_ps();
+    __m256 in = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)),
+                                    _mm256_and_ps(_mm256_cmp_ps(u, r.w, _CMP_LT_OQ), _mm256_cmp_ps(v, r.h, _CMP_LT_OQ)));
+    in = _mm256_and_ps(in, _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(hi), xs)));
+    if (_mm256_testz_ps(in, in)) return _mm256_setzero_si256();
+    __m256i sx = _mm256_min_epi32(r.lastX, _mm256_cvttps_epi32(_mm256_mul_ps(u, r.kx)));
+    __m256i sy = _mm256_min_epi32(r.lastY, _mm256_cvttps_epi32(_mm256_mul_ps(v, r.ky)));
+    if (r.mirrorX) sx = _mm256_sub_epi32(r.lastX, sx);
+    if (r.mirrorY) sy = _mm256_sub_epi32(r.lastY, sy);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(sy, r.stride), sx);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(r.pixels), at,
+                                       _mm256_castps_si256(in), 4);
+}
+
+PULLSHOT_AVX2_FN TurnedRow turnedRow(float c, float sn, float w, float h, float kx, float ky, const SDL_Surface* image,
+                                     bool mirrorX, bool mirrorY) {
+    return {_mm256_set1_ps(c),
+            _mm256_set1_ps(sn),
+            _mm256_set1_ps(w),
+            _mm256_set1_ps(h),
+            _mm256_set1_ps(kx),
+            _mm256_set1_ps(ky),
+            _mm256_set1_epi32(image->w - 1),
+            _mm256_set1_epi32(image->h - 1),
+            _mm256_set1_epi32(image->pitch / 4),
+            mirrorX,
+            mirrorY,
+            static_cast<const Uint32*>(image->pixels)};
+}
+
+// Pixels lo to hi of a row, eight at a time, the last group's lanes past
+// hi left as they are.
+PULLSHOT_AVX2_FN void turnedRowWide(const TurnedRow& r, float u0, float v0, Uint32* d, int lo, int hi, const Tint& t) {
+    const __m256 u = _mm256_set1_ps(u0), v = _mm256_set1_ps(v0);
+    const WideTint wt = wideTint(t.one);
+    int x = lo;
+    for (; x + 8 <= hi; x += 8) blendEight(sampleEight(r, u, v, x, hi), d + x, t.tinted, wt);
+    if (x < hi) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(hi - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i s = sampleEight(r, u, v, x, hi);
+        const __m256i alphas = _mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+        if (_mm256_testz_si256(alphas, alphas)) return;
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + x), lanes);
+        const __m256i lo8 = blendLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(dv, zero), t.tinted, wt);
+        const __m256i hi8 = blendLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(dv, zero), t.tinted, wt);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), lanes, _mm256_packus_epi16(lo8, hi8));
+    }
+}
 }  // namespace
 
 bool wideAvailable() {
@@ -325,6 +410,15 @@ void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* 
     scratch.columns.resize(static_cast<std::size_t>(area.w));
     for (int x = 0; x < area.w; ++x) scratch.columns[static_cast<std::size_t>(x)] = nearest(from.x + x, image->w, size.x);
     scratch.row.resize(static_cast<std::size_t>(area.w));
+#if PULLSHOT_AVX2
+    if (wideOn()) {
+        const WideTint wt = wideTint(t.one);
+        for (int y = 0; y < area.h; ++y)
+            scaledRowWide(rowOf(image, nearest(from.y + y, image->h, size.y)), scratch.columns.data(),
+                          rowOf(picture, area.y + y) + area.x, area.w, mode == SDL_BLENDMODE_NONE, t, wt);
+        return;
+    }
+#endif
     for (int y = 0; y < area.h; ++y) {
         const Uint32* source = rowOf(image, nearest(from.y + y, image->h, size.y));
         for (int x = 0; x < area.w; ++x)
@@ -332,10 +426,6 @@ void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* 
         Uint32* dst = rowOf(picture, area.y + y) + area.x;
         if (mode == SDL_BLENDMODE_NONE)
             std::memcpy(dst, scratch.row.data(), static_cast<std::size_t>(area.w) * 4);
-#if PULLSHOT_AVX2
-        else if (wideOn())
-            blendRowWide(scratch.row.data(), dst, area.w, t, wideTint(t.one));
-#endif
         else
             blendRow(scratch.row.data(), dst, area.w, t);
     }
@@ -397,10 +487,23 @@ void turned(SDL_Surface* picture, SDL_Point origin, const SDL_Rect& area, const 
         hi = static_cast<int>(std::ceil(std::min(a1, static_cast<float>(area.x + area.w))));
         lo = std::max(lo, area.x), hi = std::min(hi, area.x + area.w);
     };
+#if PULLSHOT_AVX2
+    const bool wide = wideOn();
+    TurnedRow row{};
+    if (wide) row = turnedRow(c, sn, w, h, kx, ky, image, mirrorX, mirrorY);
+#endif
     for (int y = area.y; y < area.y + area.h; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
         Uint32* d = rowOf(picture, y + origin.y) + origin.x;
+#if PULLSHOT_AVX2
+        if (wide) {
+            // The whole row: a group outside the box costs less than
+            // finding where the box lies.
+            turnedRowWide(row, u0, v0, d, area.x, area.x + area.w, t);
+            continue;
+        }
+#endif
         int lo = 0, hi = 0;
         span(u0, v0, lo, hi);
         int x = lo;

@@ -5,6 +5,7 @@
 
 #if PULLSHOT_HAVE_FRONTEND
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -132,6 +133,65 @@ INSTANTIATE_TEST_SUITE_P(Widths, Blend, ::testing::Combine(::testing::Range(1, 2
                              return testing_support::caseName(std::to_string(std::get<0>(info.param)) + " pixels wide" +
                                                               (std::get<1>(info.param) ? " wide loops" : ""));
                          });
+
+// Turned, mirrored and tinted images: the wide loops give every pixel the
+// narrow ones give, for pieces inside the picture and cut by its edges (the
+// last row's last group reads and writes no pixel past the picture).
+TEST(BlendTurned, WideLoopsGiveTheNarrowLoopsPixels) {
+    if (!engine::sdl::blending::wideAvailable()) GTEST_SKIP() << "no wide loops on this processor";
+    constexpr int kSide = 40;
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 13, 9, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            const std::uint32_t a = (x + y) % 5 == 0 ? 0u : (x * 29 + y * 53) % 5 == 1 ? 255u : static_cast<std::uint32_t>(x * 19 + y * 7);
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(image->pixels) + y * image->pitch)[x] =
+                (a & 0xffu) << 24 | static_cast<std::uint32_t>((x * 41 + y) & 0xff) << 16 |
+                static_cast<std::uint32_t>((y * 23) & 0xff) << 8 | static_cast<std::uint32_t>(x * 17);
+        }
+    struct Case {
+        SDL_Rect rect;
+        double angle;
+        int flip;
+        std::uint32_t tint;
+    };
+    const Case cases[] = {
+        {{10, 12, 13, 9}, 0.0, 0, 0xffffffffu},         {{10, 12, 18, 26}, 37.3, 0, 0xff8040e0u},
+        {{3, 5, 26, 11}, 90.0, SDL_FLIP_HORIZONTAL, 0xffffff80u}, {{20, 8, 9, 30}, -133.7, SDL_FLIP_VERTICAL, 0xffffffffu},
+        {{30, 31, 14, 12}, 271.0, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL, 0x40c0ffc0u},  // cut by the right and bottom edges
+        {{-6, -4, 16, 16}, 12.5, 0, 0xffffffffu},       // cut by the left and top edges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle) + " at " + std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
+        std::vector<std::uint32_t> drawn[2];
+        for (const bool wide : {false, true}) {
+            const Loops loops(wide);
+            SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch)[x] = background(x, y);
+            // The box the turned image may cover, cut to the picture.
+            const double half = 0.5 * std::hypot(c.rect.w, c.rect.h) + 1.0;
+            const double cx = c.rect.x + 0.5 * c.rect.w, cy = c.rect.y + 0.5 * c.rect.h;
+            SDL_Rect area{static_cast<int>(std::floor(cx - half)), static_cast<int>(std::floor(cy - half)),
+                          static_cast<int>(2 * half) + 2, static_cast<int>(2 * half) + 2};
+            const SDL_Rect all{0, 0, kSide, kSide};
+            ASSERT_TRUE(SDL_IntersectRect(&area, &all, &area));
+            engine::sdl::blending::turned(pic, {0, 0}, area, image, c.rect, c.angle, c.flip, c.tint);
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    drawn[wide].push_back(
+                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch)[x]);
+            SDL_FreeSurface(pic);
+        }
+        int changed = 0;
+        for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+            changed += drawn[0][i] != background(static_cast<int>(i) % kSide, static_cast<int>(i) / kSide);
+            EXPECT_EQ(drawn[1][i], drawn[0][i]) << "pixel " << i % kSide << "," << i / kSide;
+        }
+        EXPECT_GT(changed, 20) << "the image is drawn";
+    }
+    SDL_FreeSurface(image);
+}
 
 }  // namespace
 
