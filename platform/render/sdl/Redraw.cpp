@@ -275,6 +275,16 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
         blending::scale(native->pixels, again.pixels, scratch_);
         return &again;
     }
+    if (blendsHere() && tw == w && th == h) {
+        // A sprite's texture carries its pixels as read (SpriteCache): taken
+        // as they are, shared, with no read-back.
+        auto* own = static_cast<SDL_Surface*>(SDL_GetTextureUserData(texture));
+        if (own && own->w == w && own->h == h && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            ++own->refcount;
+            copy.pixels = own;
+            return &copy;
+        }
+    }
     copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy.texture) return nullptr;
     SDL_Rect view, clip;

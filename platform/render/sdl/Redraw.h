@@ -75,7 +75,9 @@ private:
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
-    // they can be blended here, else a texture.
+    // they can be blended here, else a texture. A texture whose user data
+    // is set carries its own pixels (an ARGB8888 SDL_Surface, SpriteCache's
+    // sprites): those are taken, not read back.
     Copy* copyAt(SDL_Texture* texture, int w, int h);
     // Whether images are blended here, straight on the picture's pixels.
     bool blendsHere() const;

@@ -100,8 +100,10 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::clear() {
-    for (auto& [id, e] : entries_)
+    for (auto& [id, e] : entries_) {
         if (!e.placeholder) SDL_DestroyTexture(e.texture);
+        SDL_FreeSurface(e.pixels);  // whoever still holds it keeps a reference
+    }
     entries_.clear();
 }
 
@@ -170,7 +172,12 @@ const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) 
     if (d.surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
         if (!e.texture) d.error = std::string("cannot make a texture (") + SDL_GetError() + ")";
-        SDL_FreeSurface(d.surface);
+        if (e.texture && software_ && d.surface->format->format == kTextureFormat) {
+            e.pixels = d.surface;
+            SDL_SetTextureUserData(e.texture, e.pixels);
+        } else {
+            SDL_FreeSurface(d.surface);
+        }
     }
     if (e.texture) {
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);

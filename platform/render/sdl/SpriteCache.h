@@ -28,6 +28,10 @@ public:
         // a filled rectangle of that colour.
         bool flat = false;
         SDL_Color flatColour{};
+        // For the software renderer: the texture's pixels as read, kept (and
+        // set as the texture's user data) so that the picture's own blending
+        // takes them without reading the texture back.
+        SDL_Surface* pixels = nullptr;
     };
 
     // imagePixelsPerUnit: the resolution the images were made at.
