@@ -92,6 +92,21 @@ void BM_BlendScaledImage(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendScaledImage)->Unit(benchmark::kMicrosecond);
 
+// The card's copy at the size it settles at (549x366 drawn at 560x373).
+void BM_BlendScaleCopy(benchmark::State& state) {
+    SDL_Surface* img = sprite(549, 366);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 560, 373, 32, SDL_PIXELFORMAT_ARGB8888);
+    blending::Scratch scratch;
+    for (auto _ : state) {
+        blending::scale(img, out, scratch);
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, std::int64_t{out->w} * out->h);
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(img);
+}
+BENCHMARK(BM_BlendScaleCopy)->Unit(benchmark::kMicrosecond);
+
 // A hundred confetti pieces (26x26 images drawn at 18x26, tinted and
 // fading), each at its own angle.
 void BM_BlendTurned(benchmark::State& state) {

@@ -214,16 +214,38 @@ PULLSHOT_AVX2_FN void blendRowWide(const Uint32* src, Uint32* dst, int w, const 
     blendRow(src + x, dst + x, w - x, t);
 }
 
+// Eight pixels of a scaled row: source[columns[0..7]]; eight side by side
+// in the source (a scale near 1 has long runs of them) are one load.
+PULLSHOT_AVX2_FN inline __m256i gatherEight(const Uint32* source, const int* c) {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+    const __m256i run = _mm256_add_epi32(_mm256_set1_epi32(c[0]), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(at, run)) == -1)
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + c[0]));
+    // One by one: the gather instruction is slower here.
+    return _mm256_setr_epi32(static_cast<int>(source[c[0]]), static_cast<int>(source[c[1]]),
+                             static_cast<int>(source[c[2]]), static_cast<int>(source[c[3]]),
+                             static_cast<int>(source[c[4]]), static_cast<int>(source[c[5]]),
+                             static_cast<int>(source[c[6]]), static_cast<int>(source[c[7]]));
+}
+
+PULLSHOT_AVX2_FN void scaleWide(const SDL_Surface* image, SDL_Surface* out, const int* columns) {
+    const int w = out->w, h = out->h;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* src = rowOf(image, nearest(y, image->h, h));
+        Uint32* dst = rowOf(out, y);
+        int x = 0;
+        for (; x + 8 <= w; x += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), gatherEight(src, columns + x));
+        for (; x < w; ++x) dst[x] = src[columns[x]];
+    }
+}
+
 // A row of the image scaled: pixel x of it is source[columns[x]].
 PULLSHOT_AVX2_FN void scaledRowWide(const Uint32* source, const int* columns, Uint32* dst, int w, bool copy,
                                     const Tint& t, const WideTint& wt) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const int* c = columns + x;
-        const __m256i s = _mm256_setr_epi32(static_cast<int>(source[c[0]]), static_cast<int>(source[c[1]]),
-                                            static_cast<int>(source[c[2]]), static_cast<int>(source[c[3]]),
-                                            static_cast<int>(source[c[4]]), static_cast<int>(source[c[5]]),
-                                            static_cast<int>(source[c[6]]), static_cast<int>(source[c[7]]));
+        const __m256i s = gatherEight(source, columns + x);
         if (copy)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
         else
@@ -436,6 +458,12 @@ void scale(const SDL_Surface* image, SDL_Surface* out, Scratch& scratch) {
     const int w = out->w, h = out->h;
     scratch.columns.resize(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x) scratch.columns[static_cast<std::size_t>(x)] = nearest(x, image->w, w);
+#if PULLSHOT_AVX2
+    if (wideOn()) {
+        scaleWide(image, out, scratch.columns.data());
+        return;
+    }
+#endif
     for (int y = 0; y < h; ++y) {
         const Uint32* src = rowOf(image, nearest(y, image->h, h));
         Uint32* dst = rowOf(out, y);

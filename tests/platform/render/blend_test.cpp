@@ -98,32 +98,51 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
 
     engine::sdl::Redraw redraw(pic.renderer);
     redraw.drawsOn(pic.surface, {0, 0});
+    redraw.keepPicture(true);  // so that a size kept is drawn from its copy
     engine::sdl::DrawList list;
     const SDL_Color fill{200, 30, 90, 100};
     const std::uint32_t tint = 0xc080ffb0u;
-    list.fill(1, {1, 0, width, 1}, fill, kW, kH);
-    list.image(2, texture, {3.0f, 1.0f, static_cast<float>(width), 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
-    list.image(3, texture, {1.0f, 2.0f, static_cast<float>(width), 1.0f}, 0.0, 0, tint, false, kW, kH);
-    // At twice its size: sampled nearest to each pixel's centre.
-    list.image(4, texture, {1.0f, 3.0f, 2.0f * static_cast<float>(width), 2.0f}, 0.0, 0, tint, false, kW, kH);
-    redraw.draw(list, kW, kH, true, [] {});
-
+    const auto w = static_cast<float>(width);
+    auto build = [&] {
+        list.clear();
+        list.fill(1, {1, 0, width, 1}, fill, kW, kH);
+        list.image(2, texture, {3.0f, 1.0f, w, 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
+        list.image(3, texture, {1.0f, 2.0f, w, 1.0f}, 0.0, 0, tint, false, kW, kH);
+        // At twice its size, and one pixel wider (runs of source pixels side
+        // by side): nearest to each pixel's centre.
+        list.image(4, texture, {1.0f, 3.0f, 2.0f * w, 2.0f}, 0.0, 0, tint, false, kW, kH);
+        list.image(5, texture, {1.0f, 5.0f, w + 1.0f, 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
+    };
     const std::uint32_t fillPixel = 0xff000000u | std::uint32_t{fill.r} << 16 | std::uint32_t{fill.g} << 8 | fill.b;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            std::uint32_t want = background(x, y);
-            if (y == 0 && x >= 1 && x < 1 + width) {
-                const std::uint32_t a = fill.a;
-                want = over((fillPixel & 0xffffffu) | a << 24, want);
-            } else if (y == 1 && x >= 3 && x < 3 + width) {
-                want = over(px[static_cast<std::size_t>(x - 3)], want);
-            } else if (y == 2 && x >= 1 && x < 1 + width) {
-                want = over(tinted(px[static_cast<std::size_t>(x - 1)], tint), want);
-            } else if ((y == 3 || y == 4) && x >= 1 && x < 1 + 2 * width) {
-                want = over(tinted(px[static_cast<std::size_t>((x - 1) / 2)], tint), want);
+    auto check = [&] {
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                std::uint32_t want = background(x, y);
+                if (y == 0 && x >= 1 && x < 1 + width) {
+                    const std::uint32_t a = fill.a;
+                    want = over((fillPixel & 0xffffffu) | a << 24, want);
+                } else if (y == 1 && x >= 3 && x < 3 + width) {
+                    want = over(px[static_cast<std::size_t>(x - 3)], want);
+                } else if (y == 2 && x >= 1 && x < 1 + width) {
+                    want = over(tinted(px[static_cast<std::size_t>(x - 1)], tint), want);
+                } else if ((y == 3 || y == 4) && x >= 1 && x < 1 + 2 * width) {
+                    want = over(tinted(px[static_cast<std::size_t>((x - 1) / 2)], tint), want);
+                } else if (y == 5 && x >= 1 && x < 2 + width) {
+                    want = over(px[static_cast<std::size_t>((2 * (x - 1) + 1) * width / (2 * (width + 1)))], want);
+                }
+                EXPECT_EQ(pic.at(x, y), want) << "pixel " << x << "," << y;
             }
-            EXPECT_EQ(pic.at(x, y), want) << "pixel " << x << "," << y;
-        }
+    };
+    // The first frame samples the scaled images straight from the texture;
+    // the second, with their sizes kept, draws them from copies at that size.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) pic.at(x, y) = background(x, y);
+        build();
+        redraw.draw(list, kW, kH, true, [] {});
+        check();
+    }
     SDL_DestroyTexture(texture);
     SDL_FreeSurface(image);
 }
