@@ -75,7 +75,8 @@ private:
 class Blend : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
-    const auto [width, wide] = GetParam();
+    const int width = std::get<0>(GetParam());
+    const bool wide = std::get<1>(GetParam());
     if (wide && !engine::sdl::blending::wideAvailable()) GTEST_SKIP() << "no wide loops on this processor";
     const Loops loops(wide);
     Picture pic;
