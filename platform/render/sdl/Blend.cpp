@@ -207,11 +207,32 @@ PULLSHOT_AVX2_FN inline void blendEight(__m256i s, Uint32* dst, bool tinted, con
 }
 
 // blendRow's pixels, eight at a time, the rest as blendRow takes them.
-PULLSHOT_AVX2_FN void blendRowWide(const Uint32* src, Uint32* dst, int w, const Tint& t, const WideTint& wt) {
+// shown: the row's groups (findShown), src being its pixel fromX; or null.
+PULLSHOT_AVX2_FN void blendRowWide(const Uint32* src, Uint32* dst, int w, const Tint& t, const WideTint& wt,
+                                   const std::uint8_t* shown = nullptr, int fromX = 0) {
+    const bool tinted = t.tinted;
     int x = 0;
-    for (; x + 8 <= w; x += 8)
-        blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), dst + x, t.tinted, wt);
+    for (; x + 8 <= w; x += 8) {
+        // The eight lie in one or two of the image's groups: all clear there,
+        // the picture stays.
+        if (shown && !(shown[(fromX + x) >> 3] | shown[(fromX + x + 7) >> 3])) continue;
+        blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), dst + x, tinted, wt);
+    }
     blendRow(src + x, dst + x, w - x, t);
+}
+
+PULLSHOT_AVX2_FN void findShownWide(const SDL_Surface* image, Shown& out) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    for (int y = 0; y < image->h; ++y) {
+        const Uint32* row = rowOf(image, y);
+        std::uint8_t* g = out.groups.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.perRow);
+        int x = 0;
+        for (; x + 8 <= image->w; x += 8) {
+            const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), alphaMask);
+            g[x >> 3] = !_mm256_testz_si256(a, a);
+        }
+        for (; x < image->w; ++x) g[x >> 3] |= (row[x] >> 24) != 0;
+    }
 }
 
 // Eight pixels of a scaled row: source[columns[0..7]]; eight side by side
@@ -349,6 +370,23 @@ bool usingWide() { return wideOn(); }
 #define PULLSHOT_WIDE_LOOP
 #endif
 
+void findShown(const SDL_Surface* image, Shown& out) {
+    out.perRow = (image->w + 7) / 8;
+    out.groups.assign(static_cast<std::size_t>(out.perRow) * static_cast<std::size_t>(image->h), 0);
+#if PULLSHOT_AVX2
+    if (wideOn()) {
+        findShownWide(image, out);
+        return;
+    }
+#endif
+    for (int y = 0; y < image->h; ++y) {
+        const Uint32* row = rowOf(image, y);
+        for (int x = 0; x < image->w; ++x)
+            out.groups[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.perRow) + static_cast<std::size_t>(x >> 3)] |=
+                (row[x] >> 24) != 0;
+    }
+}
+
 PULLSHOT_WIDE_LOOP
 void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 s, Uint8 alpha) {
     int done = 0;  // pixels of each row blended already
@@ -404,13 +442,18 @@ void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 s, Uint8 alpha) {
 
 PULLSHOT_WIDE_LOOP
 void image(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point from, Uint32 tint,
-           SDL_BlendMode mode) {
+           SDL_BlendMode mode, const Shown* shown) {
     const Tint t(tint);
 #if PULLSHOT_AVX2
     if (wideOn() && mode != SDL_BLENDMODE_NONE) {
         const WideTint wt = wideTint(t.one);
+        const bool useShown = shown && shown->perRow == (image->w + 7) / 8 &&
+                              shown->groups.size() == static_cast<std::size_t>(shown->perRow) * static_cast<std::size_t>(image->h);
         for (int y = 0; y < area.h; ++y)
-            blendRowWide(rowOf(image, from.y + y) + from.x, rowOf(picture, area.y + y) + area.x, area.w, t, wt);
+            blendRowWide(rowOf(image, from.y + y) + from.x, rowOf(picture, area.y + y) + area.x, area.w, t, wt,
+                         useShown ? shown->groups.data() + static_cast<std::size_t>(from.y + y) * static_cast<std::size_t>(shown->perRow)
+                                  : nullptr,
+                         from.x);
         return;
     }
 #endif

@@ -30,13 +30,23 @@ struct Scratch {
     std::vector<Uint32> row;
 };
 
+// Which groups of eight pixels of an image (each row from its first pixel
+// on) have a pixel that is not clear: one byte a group, row by row. The
+// wide loops skip the others without reading them.
+struct Shown {
+    int perRow = 0;
+    std::vector<std::uint8_t> groups;
+};
+void findShown(const SDL_Surface* image, Shown& out);
+
 // colour (in the picture's format, alpha 255) at alpha over area.
 void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 colour, Uint8 alpha);
 
 // The image's pixels from `from` on over area (the same size of them),
 // tinted (0xRRGGBBAA): blended, or copied with SDL_BLENDMODE_NONE.
+// shown: the image's (findShown), or null.
 void image(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image, SDL_Point from, Uint32 tint,
-           SDL_BlendMode mode);
+           SDL_BlendMode mode, const Shown* shown = nullptr);
 
 // The image scaled to size (nearest to each pixel's centre, as scale()
 // makes it), from `from` on in that scaled image, over area.

@@ -273,6 +273,7 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
         again.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!again.pixels) return nullptr;
         blending::scale(native->pixels, again.pixels, scratch_);
+        blending::findShown(again.pixels, again.shown);
         return &again;
     }
     if (blendsHere() && tw == w && th == h) {
@@ -282,6 +283,7 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
         if (own && own->w == w && own->h == h && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
             ++own->refcount;
             copy.pixels = own;
+            blending::findShown(own, copy.shown);
             return &copy;
         }
     }
@@ -310,6 +312,7 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
     if (copy.pixels) {
         SDL_DestroyTexture(copy.texture);
         copy.texture = nullptr;
+        blending::findShown(copy.pixels, copy.shown);
     }
     return &copy;
 }
@@ -328,8 +331,12 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
     if (scaled)
         blending::scaledImage(surface_, inside, image, {op.rect.w, op.rect.h}, from, op.tint, op.blend, scratch_);
-    else
-        blending::image(surface_, inside, image, from, op.tint, op.blend);
+    else {
+        // The copy this image is, for which of its groups are clear.
+        const auto it = copies_.find(CopyKey{op.texture, op.rect.w, op.rect.h});
+        const bool mine = it != copies_.end() && it->second.pixels == image;
+        blending::image(surface_, inside, image, from, op.tint, op.blend, mine ? &it->second.shown : nullptr);
+    }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 

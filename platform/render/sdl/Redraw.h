@@ -117,6 +117,7 @@ private:
     struct Copy {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;
+        blending::Shown shown;  // of pixels
         std::uint64_t used = 0;
     };
     std::unordered_map<CopyKey, Copy, CopyHash> copies_;

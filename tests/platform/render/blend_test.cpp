@@ -113,6 +113,9 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
         // by side): nearest to each pixel's centre.
         list.image(4, texture, {1.0f, 3.0f, 2.0f * w, 2.0f}, 0.0, 0, tint, false, kW, kH);
         list.image(5, texture, {1.0f, 5.0f, w + 1.0f, 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
+        // Cut by the picture's left edge: its groups of eight start off the
+        // image's own.
+        list.image(6, texture, {-3.0f, 6.0f, w, 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
     };
     const std::uint32_t fillPixel = 0xff000000u | std::uint32_t{fill.r} << 16 | std::uint32_t{fill.g} << 8 | fill.b;
     auto check = [&] {
@@ -130,6 +133,8 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
                     want = over(tinted(px[static_cast<std::size_t>((x - 1) / 2)], tint), want);
                 } else if (y == 5 && x >= 1 && x < 2 + width) {
                     want = over(px[static_cast<std::size_t>((2 * (x - 1) + 1) * width / (2 * (width + 1)))], want);
+                } else if (y == 6 && x < width - 3) {
+                    want = over(px[static_cast<std::size_t>(x + 3)], want);
                 }
                 EXPECT_EQ(pic.at(x, y), want) << "pixel " << x << "," << y;
             }
