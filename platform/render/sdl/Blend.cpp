@@ -374,7 +374,8 @@ void findShown(const SDL_Surface* image, Shown& out) {
     out.perRow = (image->w + 7) / 8;
     out.groups.assign(static_cast<std::size_t>(out.perRow) * static_cast<std::size_t>(image->h), 0);
 #if PULLSHOT_AVX2
-    if (wideOn()) {
+    // Either loop finds the same; any thread may ask.
+    if (wideAvailable()) {
         findShownWide(image, out);
         return;
     }

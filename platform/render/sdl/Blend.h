@@ -39,6 +39,19 @@ struct Shown {
 };
 void findShown(const SDL_Surface* image, Shown& out);
 
+// An image's pixels (32-bit ARGB8888) and which of its groups are clear:
+// what a sprite's texture carries as its user data for the software
+// renderer, so that nothing is read back from the texture or looked for
+// again on its first draw.
+struct Pixels {
+    SDL_Surface* surface = nullptr;  // owned: freed with this
+    Shown shown;
+    explicit Pixels(SDL_Surface* s) : surface(s) { findShown(s, shown); }
+    ~Pixels() { SDL_FreeSurface(surface); }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+};
+
 // colour (in the picture's format, alpha 255) at alpha over area.
 void fill(SDL_Surface* picture, const SDL_Rect& area, Uint32 colour, Uint8 alpha);
 

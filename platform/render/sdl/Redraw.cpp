@@ -279,11 +279,12 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
     if (blendsHere() && tw == w && th == h) {
         // A sprite's texture carries its pixels as read (SpriteCache): taken
         // as they are, shared, with no read-back.
-        auto* own = static_cast<SDL_Surface*>(SDL_GetTextureUserData(texture));
-        if (own && own->w == w && own->h == h && own->format->format == SDL_PIXELFORMAT_ARGB8888) {
-            ++own->refcount;
-            copy.pixels = own;
-            blending::findShown(own, copy.shown);
+        const auto* own = static_cast<const blending::Pixels*>(SDL_GetTextureUserData(texture));
+        if (own && own->surface->w == w && own->surface->h == h &&
+            own->surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            ++own->surface->refcount;
+            copy.pixels = own->surface;
+            copy.shown = own->shown;
             return &copy;
         }
     }

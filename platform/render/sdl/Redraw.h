@@ -76,7 +76,7 @@ private:
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
     // they can be blended here, else a texture. A texture whose user data
-    // is set carries its own pixels (an ARGB8888 SDL_Surface, SpriteCache's
+    // is set carries its own pixels (a blending::Pixels, SpriteCache's
     // sprites): those are taken, not read back.
     Copy* copyAt(SDL_Texture* texture, int w, int h);
     // Whether images are blended here, straight on the picture's pixels.

@@ -102,7 +102,6 @@ SpriteCache::~SpriteCache() {
 void SpriteCache::clear() {
     for (auto& [id, e] : entries_) {
         if (!e.placeholder) SDL_DestroyTexture(e.texture);
-        SDL_FreeSurface(e.pixels);  // whoever still holds it keeps a reference
     }
     entries_.clear();
 }
@@ -173,8 +172,8 @@ const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) 
         e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
         if (!e.texture) d.error = std::string("cannot make a texture (") + SDL_GetError() + ")";
         if (e.texture && software_ && d.surface->format->format == kTextureFormat) {
-            e.pixels = d.surface;
-            SDL_SetTextureUserData(e.texture, e.pixels);
+            e.pixels = std::make_shared<blending::Pixels>(d.surface);
+            SDL_SetTextureUserData(e.texture, e.pixels.get());
         } else {
             SDL_FreeSurface(d.surface);
         }

@@ -13,6 +13,8 @@
 #include <SDL_pixels.h>
 #include <SDL_render.h>
 
+#include "platform/render/sdl/Blend.h"
+
 namespace engine::sdl {
 
 class SpriteCache {
@@ -31,7 +33,7 @@ public:
         // For the software renderer: the texture's pixels as read, kept (and
         // set as the texture's user data) so that the picture's own blending
         // takes them without reading the texture back.
-        SDL_Surface* pixels = nullptr;
+        std::shared_ptr<blending::Pixels> pixels;
     };
 
     // imagePixelsPerUnit: the resolution the images were made at.
