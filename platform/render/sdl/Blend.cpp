@@ -41,7 +41,8 @@ __attribute__((always_inline)) inline Uint32 blendPixel(Uint32 s, Uint32 d, cons
 // Two pixels (`two`, the first in its low half) over the two at `dst`: the
 // same sums as blendPixel, eight lanes at once. `alphaLanes` is 255 in each
 // pixel's alpha lane, so the alpha comes out as src + dst x (1 - src).
-__attribute__((always_inline)) inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2, const Words8& alphaLanes) {
+__attribute__((always_inline)) inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2,
+                                                    const Words8& alphaLanes) {
     Bytes8 sb, db;
     std::memcpy(&sb, &two, 8);
     std::memcpy(&db, dst, 8);
@@ -183,10 +184,10 @@ PULLSHOT_AVX2_FN inline WideTint wideTint(const std::uint16_t one[4]) {
 PULLSHOT_AVX2_FN inline __m256i blendLanes(__m256i s, __m256i d, bool tinted, const WideTint& t) {
     if (tinted) s = div255Plus(_mm256_add_epi16(_mm256_mullo_epi16(s, t.tint), _mm256_set1_epi16(128)));
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);  // each pixel's alpha
-    const __m256i v = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_or_si256(a, t.alphaLanes)),
-                         _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
-        _mm256_set1_epi16(128));
+    const __m256i v =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_or_si256(a, t.alphaLanes)),
+                                          _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+                         _mm256_set1_epi16(128));
     return div255Plus(v);
 }
 
@@ -228,7 +229,8 @@ PULLSHOT_AVX2_FN void findShownWide(const SDL_Surface* image, Shown& out) {
         std::uint8_t* g = out.groups.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.perRow);
         int x = 0;
         for (; x + 8 <= image->w; x += 8) {
-            const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), alphaMask);
+            const __m256i a =
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), alphaMask);
             g[x >> 3] = !_mm256_testz_si256(a, a);
         }
         for (; x < image->w; ++x) g[x >> 3] |= (row[x] >> 24) != 0;
@@ -294,7 +296,7 @@ PULLSHOT_AVX2_FN inline __m256i sampleEight(const TurnedRow& r, __m256 u0, __m25
     const __m256 u = _mm256_add_ps(_mm256_mul_ps(fx, r.c), u0), v = _mm256_sub_ps(v0, _mm256_mul_ps(fx, r.sn));
     const __m256 zero = _mm256_setzero_ps();
     __m256 in = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)),
-                                    _mm256_and_ps(_mm256_cmp_ps(u, r.w, _CMP_LT_OQ), _mm256_cmp_ps(v, r.h, _CMP_LT_OQ)));
+                              _mm256_and_ps(_mm256_cmp_ps(u, r.w, _CMP_LT_OQ), _mm256_cmp_ps(v, r.h, _CMP_LT_OQ)));
     in = _mm256_and_ps(in, _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(hi), xs)));
     if (_mm256_testz_ps(in, in)) return _mm256_setzero_si256();
     __m256i sx = _mm256_min_epi32(r.lastX, _mm256_cvttps_epi32(_mm256_mul_ps(u, r.kx)));
@@ -383,8 +385,8 @@ void findShown(const SDL_Surface* image, Shown& out) {
     for (int y = 0; y < image->h; ++y) {
         const Uint32* row = rowOf(image, y);
         for (int x = 0; x < image->w; ++x)
-            out.groups[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.perRow) + static_cast<std::size_t>(x >> 3)] |=
-                (row[x] >> 24) != 0;
+            out.groups[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.perRow) +
+                       static_cast<std::size_t>(x >> 3)] |= (row[x] >> 24) != 0;
     }
 }
 
@@ -448,11 +450,13 @@ void image(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* image,
 #if PULLSHOT_AVX2
     if (wideOn() && mode != SDL_BLENDMODE_NONE) {
         const WideTint wt = wideTint(t.one);
-        const bool useShown = shown && shown->perRow == (image->w + 7) / 8 &&
-                              shown->groups.size() == static_cast<std::size_t>(shown->perRow) * static_cast<std::size_t>(image->h);
+        const bool useShown =
+            shown && shown->perRow == (image->w + 7) / 8 &&
+            shown->groups.size() == static_cast<std::size_t>(shown->perRow) * static_cast<std::size_t>(image->h);
         for (int y = 0; y < area.h; ++y)
             blendRowWide(rowOf(image, from.y + y) + from.x, rowOf(picture, area.y + y) + area.x, area.w, t, wt,
-                         useShown ? shown->groups.data() + static_cast<std::size_t>(from.y + y) * static_cast<std::size_t>(shown->perRow)
+                         useShown ? shown->groups.data() +
+                                        static_cast<std::size_t>(from.y + y) * static_cast<std::size_t>(shown->perRow)
                                   : nullptr,
                          from.x);
         return;
@@ -474,7 +478,8 @@ void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* 
     const Tint t(tint);
     // Each row of the image's pixels under this one gathered first.
     scratch.columns.resize(static_cast<std::size_t>(area.w));
-    for (int x = 0; x < area.w; ++x) scratch.columns[static_cast<std::size_t>(x)] = nearest(from.x + x, image->w, size.x);
+    for (int x = 0; x < area.w; ++x)
+        scratch.columns[static_cast<std::size_t>(x)] = nearest(from.x + x, image->w, size.x);
     scratch.row.resize(static_cast<std::size_t>(area.w));
 #if PULLSHOT_AVX2
     if (wideOn()) {

@@ -72,7 +72,7 @@ void scale(const SDL_Surface* image, SDL_Surface* out, Scratch& scratch);
 // The image scaled to rect (view pixels), mirrored (SDL_RendererFlip bits)
 // and turned clockwise by angle degrees about rect's centre, nearest to
 // each pixel's centre, over area (view pixels; the view's pixel (0, 0) is
-// the picture's origin). Each pixel is a function of itself alone,
+// the picture's pixel origin). Each pixel is a function of itself alone,
 // whatever area is.
 void turned(SDL_Surface* picture, SDL_Point origin, const SDL_Rect& area, const SDL_Surface* image,
             const SDL_Rect& rect, double angle, int flip, Uint32 tint);

@@ -330,9 +330,9 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     if (!SDL_IntersectRect(&area, &all, &inside)) return;
     const SDL_Point from{sx + (inside.x - area.x), sy + (inside.y - area.y)};
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    if (scaled)
+    if (scaled) {
         blending::scaledImage(surface_, inside, image, {op.rect.w, op.rect.h}, from, op.tint, op.blend, scratch_);
-    else {
+    } else {
         // The copy this image is, for which of its groups are clear.
         const auto it = copies_.find(CopyKey{op.texture, op.rect.w, op.rect.h});
         const bool mine = it != copies_.end() && it->second.pixels == image;

@@ -100,9 +100,8 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::clear() {
-    for (auto& [id, e] : entries_) {
+    for (auto& [id, e] : entries_)
         if (!e.placeholder) SDL_DestroyTexture(e.texture);
-    }
     entries_.clear();
 }
 

@@ -86,10 +86,11 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(width));
     // Then eight all clear and eight all solid, which the wide loops skip
     // and copy.
-    const std::uint32_t alphas[] = {0u,   255u, 128u, 1u,   254u, 77u,  0u,   255u, 0u,   0u,  0u,  0u,  0u, 0u,
-                                    0u,   0u,   255u, 255u, 255u, 255u, 255u, 255u, 255u, 255u, 200u, 31u, 2u};
+    const std::uint32_t alphas[] = {0u, 255u, 128u, 1u,   254u, 77u,  0u,   255u, 0u,   0u,   0u,   0u,  0u, 0u,
+                                    0u, 0u,   255u, 255u, 255u, 255u, 255u, 255u, 255u, 255u, 200u, 31u, 2u};
     for (int x = 0; x < width; ++x) {
-        px[static_cast<std::size_t>(x)] = alphas[x % 27] << 24 | static_cast<std::uint32_t>((40 * x + 17) & 0xff) << 16 |
+        px[static_cast<std::size_t>(x)] = alphas[x % 27] << 24 |
+                                          static_cast<std::uint32_t>((40 * x + 17) & 0xff) << 16 |
                                           static_cast<std::uint32_t>((200 - 9 * x) & 0xff) << 8 | 0x5au;
         static_cast<std::uint32_t*>(image->pixels)[x] = px[static_cast<std::size_t>(x)];
     }
@@ -168,7 +169,9 @@ TEST(BlendTurned, WideLoopsGiveTheNarrowLoopsPixels) {
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 13, 9, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < image->h; ++y)
         for (int x = 0; x < image->w; ++x) {
-            const std::uint32_t a = (x + y) % 5 == 0 ? 0u : (x * 29 + y * 53) % 5 == 1 ? 255u : static_cast<std::uint32_t>(x * 19 + y * 7);
+            const std::uint32_t a = (x + y) % 5 == 0             ? 0u
+                                    : (x * 29 + y * 53) % 5 == 1 ? 255u
+                                                                 : static_cast<std::uint32_t>(x * 19 + y * 7);
             reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(image->pixels) + y * image->pitch)[x] =
                 (a & 0xffu) << 24 | static_cast<std::uint32_t>((x * 41 + y) & 0xff) << 16 |
                 static_cast<std::uint32_t>((y * 23) & 0xff) << 8 | static_cast<std::uint32_t>(x * 17);
@@ -180,20 +183,27 @@ TEST(BlendTurned, WideLoopsGiveTheNarrowLoopsPixels) {
         std::uint32_t tint;
     };
     const Case cases[] = {
-        {{10, 12, 13, 9}, 0.0, 0, 0xffffffffu},         {{10, 12, 18, 26}, 37.3, 0, 0xff8040e0u},
-        {{3, 5, 26, 11}, 90.0, SDL_FLIP_HORIZONTAL, 0xffffff80u}, {{20, 8, 9, 30}, -133.7, SDL_FLIP_VERTICAL, 0xffffffffu},
-        {{30, 31, 14, 12}, 271.0, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL, 0x40c0ffc0u},  // cut by the right and bottom edges
-        {{-6, -4, 16, 16}, 12.5, 0, 0xffffffffu},       // cut by the left and top edges
+        {{10, 12, 13, 9}, 0.0, 0, 0xffffffffu},
+        {{10, 12, 18, 26}, 37.3, 0, 0xff8040e0u},
+        {{3, 5, 26, 11}, 90.0, SDL_FLIP_HORIZONTAL, 0xffffff80u},
+        {{20, 8, 9, 30}, -133.7, SDL_FLIP_VERTICAL, 0xffffffffu},
+        {{30, 31, 14, 12},
+         271.0,
+         SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL,
+         0x40c0ffc0u},                             // cut by the right and bottom edges
+        {{-6, -4, 16, 16}, 12.5, 0, 0xffffffffu},  // cut by the left and top edges
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("angle " + std::to_string(c.angle) + " at " + std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
+        SCOPED_TRACE("angle " + std::to_string(c.angle) + " at " + std::to_string(c.rect.x) + "," +
+                     std::to_string(c.rect.y));
         std::vector<std::uint32_t> drawn[2];
         for (const bool wide : {false, true}) {
             const Loops loops(wide);
             SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
             for (int y = 0; y < kSide; ++y)
                 for (int x = 0; x < kSide; ++x)
-                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch)[x] = background(x, y);
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch)[x] =
+                        background(x, y);
             // The box the turned image may cover, cut to the picture.
             const double half = 0.5 * std::hypot(c.rect.w, c.rect.h) + 1.0;
             const double cx = c.rect.x + 0.5 * c.rect.w, cy = c.rect.y + 0.5 * c.rect.h;
