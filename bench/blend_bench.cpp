@@ -128,6 +128,22 @@ void BM_BlendTurned(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendTurned)->Unit(benchmark::kMicrosecond);
 
+// A wall: a 274x27 image drawn at 1051x28, turned a quarter (many short rows).
+void BM_BlendTurnedWall(benchmark::State& state) {
+    SDL_Surface* pic = picture();
+    SDL_Surface* img = sprite(274, 27);
+    const SDL_Rect rect{-464, 654, 1051, 28};
+    const SDL_Rect area{58, 130, 30, 1050};
+    for (auto _ : state) {
+        blending::turned(pic, {0, 0}, area, img, rect, -90.0, 0, 0xffffffffu);
+        benchmark::ClobberMemory();
+    }
+    perPixel(state, std::int64_t{area.w} * area.h);
+    SDL_FreeSurface(img);
+    SDL_FreeSurface(pic);
+}
+BENCHMARK(BM_BlendTurnedWall)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 #endif

@@ -326,9 +326,10 @@ PULLSHOT_AVX2_FN TurnedRow turnedRow(float c, float sn, float w, float h, float 
 
 // Pixels lo to hi of a row, eight at a time, the last group's lanes past
 // hi left as they are.
-PULLSHOT_AVX2_FN void turnedRowWide(const TurnedRow& r, float u0, float v0, Uint32* d, int lo, int hi, const Tint& t) {
+PULLSHOT_AVX2_FN __attribute__((always_inline)) inline void turnedRowWide(const TurnedRow& r, float u0, float v0,
+                                                                           Uint32* d, int lo, int hi, const Tint& t,
+                                                                           const WideTint& wt) {
     const __m256 u = _mm256_set1_ps(u0), v = _mm256_set1_ps(v0);
-    const WideTint wt = wideTint(t.one);
     int x = lo;
     for (; x + 8 <= hi; x += 8) blendEight(sampleEight(r, u, v, x, hi), d + x, t.tinted, wt);
     if (x < hi) {
@@ -341,6 +342,17 @@ PULLSHOT_AVX2_FN void turnedRowWide(const TurnedRow& r, float u0, float v0, Uint
         const __m256i lo8 = blendLanes(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(dv, zero), t.tinted, wt);
         const __m256i hi8 = blendLanes(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(dv, zero), t.tinted, wt);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), lanes, _mm256_packus_epi16(lo8, hi8));
+    }
+}
+
+// Every row of turned()'s area, u0 and v0 as turned() finds them.
+PULLSHOT_AVX2_FN void turnedWide(SDL_Surface* picture, SDL_Point origin, const SDL_Rect& area, const TurnedRow& r,
+                                 const Tint& t, float w, float h, float c, float sn, float cx, float cy) {
+    const WideTint wt = wideTint(t.one);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
+        turnedRowWide(r, u0, v0, rowOf(picture, y + origin.y) + origin.x, area.x, area.x + area.w, t, wt);
     }
 }
 }  // namespace
@@ -565,22 +577,18 @@ void turned(SDL_Surface* picture, SDL_Point origin, const SDL_Rect& area, const 
         lo = std::max(lo, area.x), hi = std::min(hi, area.x + area.w);
     };
 #if PULLSHOT_AVX2
-    const bool wide = wideOn();
-    TurnedRow row{};
-    if (wide) row = turnedRow(c, sn, w, h, kx, ky, image, mirrorX, mirrorY);
+    if (wideOn()) {
+        // The whole row of the box eight at a time: a group outside the
+        // image costs less than finding where the image lies.
+        turnedWide(picture, origin, area, turnedRow(c, sn, w, h, kx, ky, image, mirrorX, mirrorY), t, w, h, c, sn, cx,
+                   cy);
+        return;
+    }
 #endif
     for (int y = area.y; y < area.y + area.h; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
         const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
         Uint32* d = rowOf(picture, y + origin.y) + origin.x;
-#if PULLSHOT_AVX2
-        if (wide) {
-            // The whole row: a group outside the box costs less than
-            // finding where the box lies.
-            turnedRowWide(row, u0, v0, d, area.x, area.x + area.w, t);
-            continue;
-        }
-#endif
         int lo = 0, hi = 0;
         span(u0, v0, lo, hi);
         int x = lo;
