@@ -7,6 +7,7 @@
 #include <SDL_surface.h>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -50,8 +51,12 @@ DecodeAhead::~DecodeAhead() {
 
 void DecodeAhead::run() {
 #ifdef __linux__
-    // This thread only: the frames come first.
+    // This thread only: the frames come first. The idle class is preempted
+    // at once when the frame's thread wakes on the same core; a low nice
+    // value alone may still run out its slice first.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kLowestPriority);
+    const sched_param idle{};
+    sched_setscheduler(0, SCHED_IDLE, &idle);
 #endif
     for (const std::string& id : ids_) {
         if (stop_) break;

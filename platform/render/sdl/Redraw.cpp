@@ -422,46 +422,6 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
     }
 }
 
-namespace {
-typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
-typedef std::uint16_t Words8 __attribute__((vector_size(16)));
-typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef std::uint16_t Words16 __attribute__((vector_size(32)));
-
-// Two pixels (`two`, the first in its low half) over the two at `dst`: the
-// same sums as blendPixel, eight lanes at once. `alphaLanes` is 255 in each
-// pixel's alpha lane, so the alpha comes out as src + dst x (1 - src).
-inline void blendTwo(std::uint64_t two, Uint32* dst, bool tinted, const Words8& tint2, const Words8& alphaLanes) {
-    Bytes8 sb, db;
-    std::memcpy(&sb, &two, 8);
-    std::memcpy(&db, dst, 8);
-    Words8 s = __builtin_convertvector(sb, Words8);
-    if (tinted) {
-        s = s * tint2 + 128;
-        s = (s + (s >> 8)) >> 8;
-    }
-#if defined(__clang__)
-    const Words8 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
-#else
-    const Words8 alphaOf{3, 3, 3, 3, 7, 7, 7, 7};  // each lane's pixel's alpha
-    const Words8 a = __builtin_shuffle(s, alphaOf);
-#endif
-    const Words8 v0 = s * (a | alphaLanes) + __builtin_convertvector(db, Words8) * (255 - a) + 128;
-    const Words8 v = (v0 + (v0 >> 8)) >> 8;
-    const Bytes8 out = __builtin_convertvector(v, Bytes8);
-    std::memcpy(dst, &out, 8);
-}
-}  // namespace
-
-// The blending loops take the wider vector unit where the processor has one
-// (the same integer sums either way). Not under ThreadSanitizer: the clones
-// are picked by a resolver that runs before its runtime is up, and crashes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define PULLSHOT_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define PULLSHOT_WIDE_LOOP
-#endif
-
 void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
     // What SDL has queued lands first.
     SDL_RenderFlush(renderer_);
@@ -472,56 +432,8 @@ void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) 
     const SDL_Rect all{0, 0, surface_->w, surface_->h};
     if (!SDL_IntersectRect(&area, &all, &area)) return;
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    // Each channel d becomes (c * a + d * (255 - a)) / 255, rounded; two
-    // channels at a time in the halves of a 32-bit word.
-    const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
-    const Uint32 a = c.a, ia = 255u - c.a;
-    const Uint32 srb = (s & 0x00ff00ffu) * a + 0x00800080u, sag = ((s >> 8) & 0x00ff00ffu) * a + 0x00800080u;
-    // Four pixels at a time as sixteen 16-bit lanes, then two as eight,
-    // the same sums.
-    Words8 s2, ia2;
-    Words16 s4, ia4;
-    for (int k = 0; k < 16; ++k) {
-        const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
-        s4[k] = static_cast<std::uint16_t>(ch * a + 128u);
-        ia4[k] = static_cast<std::uint16_t>(ia);
-        if (k < 8) s2[k] = s4[k], ia2[k] = ia4[k];
-    }
-    blendFillRows(area, s2, ia2, s4, ia4, srb, sag, ia);
+    blending::fill(surface_, area, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255), c.a);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-}
-
-PULLSHOT_WIDE_LOOP
-void Redraw::blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4,
-                           const Words16& ia4, Uint32 srb, Uint32 sag, Uint32 ia) {
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch) + area.x;
-        int x = 0;
-        for (; x + 4 <= area.w; x += 4) {
-            Bytes16 d;
-            std::memcpy(&d, row + x, sizeof d);
-            Words16 v = __builtin_convertvector(d, Words16) * ia4 + s4;
-            v = (v + (v >> 8)) >> 8;
-            const Bytes16 out = __builtin_convertvector(v, Bytes16);
-            std::memcpy(row + x, &out, sizeof out);
-        }
-        for (; x + 2 <= area.w; x += 2) {
-            Bytes8 d;
-            std::memcpy(&d, row + x, sizeof d);
-            Words8 v = __builtin_convertvector(d, Words8) * ia2 + s2;
-            v = (v + (v >> 8)) >> 8;
-            const Bytes8 out = __builtin_convertvector(v, Bytes8);
-            std::memcpy(row + x, &out, sizeof out);
-        }
-        for (; x < area.w; ++x) {
-            const Uint32 d = row[x];
-            Uint32 rb = (d & 0x00ff00ffu) * ia + srb;
-            rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-            Uint32 ag = ((d >> 8) & 0x00ff00ffu) * ia + sag;
-            ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-            row[x] = rb | ag;
-        }
-    }
 }
 
 Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
@@ -538,8 +450,21 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
         if (!native || !native->pixels) return nullptr;
         again.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!again.pixels) return nullptr;
-        scaleInto(native->pixels, again.pixels, w, h);
+        blending::scale(native->pixels, again.pixels, scratch_);
+        blending::findShown(again.pixels, again.shown);
         return &again;
+    }
+    if (blendsHere() && tw == w && th == h) {
+        // A sprite's texture carries its pixels as read (SpriteCache): taken
+        // as they are, shared, with no read-back.
+        const auto* own = static_cast<const blending::Pixels*>(SDL_GetTextureUserData(texture));
+        if (own && own->surface->w == w && own->surface->h == h &&
+            own->surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            ++own->surface->refcount;
+            copy.pixels = own->surface;
+            copy.shown = own->shown;
+            return &copy;
+        }
     }
     copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy.texture) return nullptr;
@@ -566,40 +491,11 @@ Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
     if (copy.pixels) {
         SDL_DestroyTexture(copy.texture);
         copy.texture = nullptr;
+        blending::findShown(copy.pixels, copy.shown);
     }
     return &copy;
 }
 
-namespace {
-// One pixel of an image over one of the picture, both 0xAARRGGBB: the
-// image's channels modulated by the tint's (0xRRGGBBAA), then each channel
-// d of the picture becomes (s * a + d * (255 - a)) / 255 and its alpha
-// (255 * a + d * (255 - a)) / 255, rounded.
-inline std::uint32_t div255(std::uint32_t x) { return (x + 128u + ((x + 128u) >> 8)) >> 8; }
-inline Uint32 blendPixel(Uint32 s, Uint32 d, const std::uint16_t tint[4], bool tinted) {
-    std::uint32_t b = s & 0xffu, g = (s >> 8) & 0xffu, r = (s >> 16) & 0xffu, a = s >> 24;
-    if (tinted) b = div255(b * tint[0]), g = div255(g * tint[1]), r = div255(r * tint[2]), a = div255(a * tint[3]);
-    const std::uint32_t ia = 255u - a;
-    return div255(b * a + (d & 0xffu) * ia) | div255(g * a + ((d >> 8) & 0xffu) * ia) << 8 |
-           div255(r * a + ((d >> 16) & 0xffu) * ia) << 16 | div255(255u * a + (d >> 24) * ia) << 24;
-}
-}  // namespace
-
-PULLSHOT_WIDE_LOOP
-void Redraw::scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h) {
-    const int tw = image->w, th = image->h;
-    columns_.resize(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x)
-        columns_[static_cast<std::size_t>(x)] = static_cast<int>((2 * static_cast<std::int64_t>(x) + 1) * tw / (2 * w));
-    for (int y = 0; y < h; ++y) {
-        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(y) + 1) * th / (2 * h));
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch);
-        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        for (int x = 0; x < w; ++x) dst[x] = src[columns_[static_cast<std::size_t>(x)]];
-    }
-}
-
-PULLSHOT_WIDE_LOOP
 void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip, bool scaled) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
@@ -610,95 +506,19 @@ void Redraw::blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Re
     const SDL_Rect all{0, 0, surface_->w, surface_->h};
     SDL_Rect inside;
     if (!SDL_IntersectRect(&area, &all, &inside)) return;
-    const int ox = sx + (inside.x - area.x), oy = sy + (inside.y - area.y);
+    const SDL_Point from{sx + (inside.x - area.x), sy + (inside.y - area.y)};
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    const bool tinted = op.tint != 0xffffffffu;
-    // The tint in the pixels' byte order (blue, green, red, alpha).
-    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
-                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
-                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
-    Words8 tint2, alphaLanes{};
-    for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
-    alphaLanes[3] = alphaLanes[7] = 255;
-    Words16 tint4, alphaLanes4{};
-    for (int k = 0; k < 16; ++k) tint4[k] = tint[k % 4];
-    alphaLanes4[3] = alphaLanes4[7] = alphaLanes4[11] = alphaLanes4[15] = 255;
-#if !defined(__clang__)
-    const Words16 alphaOf4{3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
-#endif
     if (scaled) {
-        // Nearest to each pixel's centre, as scaleInto makes a copy: each row
-        // of the image's pixels under this one gathered first.
-        const int tw = image->w, w = op.rect.w;
-        columns_.resize(static_cast<std::size_t>(inside.w));
-        for (int x = 0; x < inside.w; ++x)
-            columns_[static_cast<std::size_t>(x)] =
-                static_cast<int>((2 * static_cast<std::int64_t>(ox + x) + 1) * tw / (2 * w));
-        row_.resize(static_cast<std::size_t>(inside.w));
-    }
-    for (int y = 0; y < inside.h; ++y) {
-        const Uint32* src;
-        if (scaled) {
-            const int th = image->h, h = op.rect.h;
-            const int ty = static_cast<int>((2 * static_cast<std::int64_t>(oy + y) + 1) * th / (2 * h));
-            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + ty * image->pitch);
-            for (int x = 0; x < inside.w; ++x) row_[static_cast<std::size_t>(x)] = from[columns_[static_cast<std::size_t>(x)]];
-            src = row_.data();
-        } else {
-            src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + (oy + y) * image->pitch) + ox;
-        }
-        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (inside.y + y) * surface_->pitch) +
-                    inside.x;
-        if (op.blend == SDL_BLENDMODE_NONE) {
-            std::memcpy(dst, src, static_cast<std::size_t>(inside.w) * 4);
-            continue;
-        }
-        int x = 0;
-        // Four pixels at a time, then two, then one: the same sums.
-        for (; x + 4 <= inside.w; x += 4) {
-            std::uint64_t four[2];
-            std::memcpy(four, src + x, 16);
-            const std::uint64_t a01 = four[0] & 0xff000000ff000000ull, a23 = four[1] & 0xff000000ff000000ull;
-            if ((a01 | a23) == 0) continue;  // all clear: the picture stays
-            if (a01 == 0xff000000ff000000ull && a23 == 0xff000000ff000000ull && !tinted) {
-                std::memcpy(dst + x, four, 16);  // all solid: the image's
-                continue;
-            }
-            Bytes16 sb, db;
-            std::memcpy(&sb, four, 16);
-            std::memcpy(&db, dst + x, 16);
-            Words16 s = __builtin_convertvector(sb, Words16);
-            if (tinted) {
-                s = s * tint4 + 128;
-                s = (s + (s >> 8)) >> 8;
-            }
-#if defined(__clang__)
-            const Words16 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-#else
-            const Words16 a = __builtin_shuffle(s, alphaOf4);
-#endif
-            const Words16 v0 = s * (a | alphaLanes4) + __builtin_convertvector(db, Words16) * (255 - a) + 128;
-            const Words16 v = (v0 + (v0 >> 8)) >> 8;
-            const Bytes16 out = __builtin_convertvector(v, Bytes16);
-            std::memcpy(dst + x, &out, 16);
-        }
-        for (; x + 2 <= inside.w; x += 2) {
-            std::uint64_t two;
-            std::memcpy(&two, src + x, 8);
-            const std::uint64_t alphas = two & 0xff000000ff000000ull;
-            if (alphas == 0) continue;  // both clear: the picture stays
-            if (alphas == 0xff000000ff000000ull && !tinted) {
-                std::memcpy(dst + x, &two, 8);  // both solid: the image's
-                continue;
-            }
-            blendTwo(two, dst + x, tinted, tint2, alphaLanes);
-        }
-        for (; x < inside.w; ++x) dst[x] = blendPixel(src[x], dst[x], tint, tinted);
+        blending::scaledImage(surface_, inside, image, {op.rect.w, op.rect.h}, from, op.tint, op.blend, scratch_);
+    } else {
+        // The copy this image is, for which of its groups are clear.
+        const auto it = copies_.find(CopyKey{op.texture, op.rect.w, op.rect.h});
+        const bool mine = it != copies_.end() && it->second.pixels == image;
+        blending::image(surface_, inside, image, from, op.tint, op.blend, mine ? &it->second.shown : nullptr);
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
-PULLSHOT_WIDE_LOOP
 void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
@@ -709,76 +529,7 @@ void Redraw::blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_R
     if (!SDL_IntersectRect(&inside, &all, &inside)) return;
     area = {inside.x - origin_.x, inside.y - origin_.y, inside.w, inside.h};
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    const int tw = image->w, th = image->h;
-    const float w = static_cast<float>(op.rect.w), h = static_cast<float>(op.rect.h);
-    const bool mirrorX = (op.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (op.flip & SDL_FLIP_VERTICAL) != 0;
-    const bool tinted = op.tint != 0xffffffffu;
-    const std::uint16_t tint[4] = {static_cast<std::uint16_t>((op.tint >> 8) & 0xffu),
-                                   static_cast<std::uint16_t>((op.tint >> 16) & 0xffu),
-                                   static_cast<std::uint16_t>(op.tint >> 24), static_cast<std::uint16_t>(op.tint & 0xffu)};
-    // Each pixel's centre turned back about the box's centre (the angle is
-    // clockwise on the screen) into the box, then scaled to the image's
-    // pixels: a function of the pixel alone, whatever the clip.
-    const float a = static_cast<float>(op.angle * std::numbers::pi / 180.0), c = std::cos(a), sn = std::sin(a);
-    const float cx = static_cast<float>(op.rect.x) + 0.5f * w, cy = static_cast<float>(op.rect.y) + 0.5f * h;
-    const float kx = static_cast<float>(tw) / w, ky = static_cast<float>(th) / h;
-    // The image's pixel under view pixel x of a row, 0 (clear) outside it.
-    auto sample = [&](float u0, float v0, int x) -> Uint32 {
-        const float fx = static_cast<float>(x);
-        const float u = fx * c + u0, v = v0 - fx * sn;
-        if (!(u >= 0.0f && v >= 0.0f && u < w && v < h)) return 0;
-        int sx = std::min(tw - 1, static_cast<int>(u * kx)), sy = std::min(th - 1, static_cast<int>(v * ky));
-        if (mirrorX) sx = tw - 1 - sx;
-        if (mirrorY) sy = th - 1 - sy;
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + sy * image->pitch)[sx];
-    };
-    Words8 tint2, alphaLanes{};
-    for (int k = 0; k < 8; ++k) tint2[k] = tint[k % 4];
-    alphaLanes[3] = alphaLanes[7] = 255;
-#if !defined(__clang__)
-#endif
-    // Where u and v may lie inside the box along a row: u = x c + u0 and
-    // v = v0 - x sn are linear in x. The span is widened by a pixel each way
-    // and every pixel in it still tested, so it only skips pixels the test
-    // would reject.
-    auto span = [&](float u0, float v0, int& lo, int& hi) {
-        float a0 = static_cast<float>(area.x), a1 = static_cast<float>(area.x + area.w);
-        auto within = [&](float k, float base, float limit) {  // base + x k in [0, limit)
-            if (std::fabs(k) < 1e-6f) {
-                if (!(base >= -1.0f && base <= limit + 1.0f)) a1 = a0 - 1.0f;
-                return;
-            }
-            float x0 = (0.0f - base) / k, x1 = (limit - base) / k;
-            if (x0 > x1) std::swap(x0, x1);
-            a0 = std::max(a0, x0 - 1.0f), a1 = std::min(a1, x1 + 2.0f);
-        };
-        within(c, u0, w);
-        within(-sn, v0, h);
-        lo = static_cast<int>(std::floor(std::max(a0, static_cast<float>(area.x))));
-        hi = static_cast<int>(std::ceil(std::min(a1, static_cast<float>(area.x + area.w))));
-        lo = std::max(lo, area.x), hi = std::min(hi, area.x + area.w);
-    };
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        const float dy = static_cast<float>(y) + 0.5f - cy;
-        const float u0 = dy * sn + 0.5f * w + (0.5f - cx) * c, v0 = dy * c + 0.5f * h - (0.5f - cx) * sn;
-        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + (y + origin_.y) * surface_->pitch) +
-                  origin_.x;
-        int lo = 0, hi = 0;
-        span(u0, v0, lo, hi);
-        int x = lo;
-        // Two pixels at a time, the same sums as blendPixel; a clear pixel
-        // blends to the picture's own.
-        for (; x + 2 <= hi; x += 2) {
-            const Uint32 p0 = sample(u0, v0, x), p1 = sample(u0, v0, x + 1);
-            if (((p0 | p1) >> 24) == 0) continue;
-            const std::uint64_t two = std::uint64_t{p0} | (std::uint64_t{p1} << 32);
-            blendTwo(two, d + x, tinted, tint2, alphaLanes);
-        }
-        for (; x < hi; ++x) {
-            const Uint32 p = sample(u0, v0, x);
-            if ((p >> 24) != 0) d[x] = blendPixel(p, d[x], tint, tinted);
-        }
-    }
+    blending::turned(surface_, origin_, area, image, op.rect, op.angle, op.flip, op.tint);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
@@ -881,10 +632,7 @@ void Redraw::sweepCopies() {
         }
 }
 
-// The veil's blend, as blendFill's, from the picture under it: each
-// channel d of that picture becomes (c * a + d * (255 - a)) / 255, rounded,
-// here sixteen 16-bit lanes (four pixels) at a time.
-PULLSHOT_WIDE_LOOP
+// The veil's blend, as blendFill's, from the picture under it.
 void Redraw::veilFrom(SDL_Color c, const SDL_Rect& r) {
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
@@ -894,35 +642,7 @@ void Redraw::veilFrom(SDL_Color c, const SDL_Rect& r) {
     const SDL_Rect all{0, 0, surface_->w, surface_->h};
     if (!SDL_IntersectRect(&area, &all, &area)) return;
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    const Uint32 s = SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255);
-    const Uint32 a = c.a, ia = 255u - c.a;
-    Words16 s4, ia4;
-    std::uint16_t s1[4];
-    for (int k = 0; k < 16; ++k) {
-        const Uint32 ch = (s >> (8 * (k % 4))) & 0xffu;
-        s4[k] = static_cast<std::uint16_t>(ch * a + 128u);
-        ia4[k] = static_cast<std::uint16_t>(ia);
-        if (k < 4) s1[k] = s4[k];
-    }
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        const Uint8* from = static_cast<const Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch +
-                            static_cast<std::ptrdiff_t>(area.x) * 4;
-        Uint8* to = static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
-                    static_cast<std::ptrdiff_t>(area.x) * 4;
-        int x = 0;
-        for (; x + 4 <= area.w; x += 4) {
-            Bytes16 d;
-            std::memcpy(&d, from + x * 4, sizeof d);
-            Words16 v = __builtin_convertvector(d, Words16) * ia4 + s4;
-            v = (v + (v >> 8)) >> 8;
-            const Bytes16 out = __builtin_convertvector(v, Bytes16);
-            std::memcpy(to + x * 4, &out, sizeof out);
-        }
-        for (int b = x * 4; b < area.w * 4; ++b) {
-            const Uint32 v = from[b] * ia + s1[b % 4];
-            to[b] = static_cast<Uint8>((v + (v >> 8)) >> 8);
-        }
-    }
+    blending::fill(surface_, area, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255), c.a, under_);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 

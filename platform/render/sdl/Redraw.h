@@ -27,6 +27,7 @@
 
 #include <SDL_render.h>
 
+#include "platform/render/sdl/Blend.h"
 #include "platform/render/sdl/DrawList.h"
 
 namespace engine::sdl {
@@ -113,24 +114,17 @@ private:
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
-    // The fill's rows of area (the picture's pixels): four, two, then one
-    // pixel at a time.
-    typedef std::uint16_t Words8 __attribute__((vector_size(16)));
-    typedef std::uint16_t Words16 __attribute__((vector_size(32)));
-    void blendFillRows(const SDL_Rect& area, const Words8& s2, const Words8& ia2, const Words16& s4, const Words16& ia4,
-                       Uint32 srb, Uint32 sag, Uint32 ia);
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
-    // they can be blended here, else a texture.
+    // they can be blended here, else a texture. A texture whose user data
+    // is set carries its own pixels (a blending::Pixels, SpriteCache's
+    // sprites): those are taken, not read back.
     Copy* copyAt(SDL_Texture* texture, int w, int h);
     // Whether images are blended here, straight on the picture's pixels.
     bool blendsHere() const;
     // image: its pixels and pitch only are read, op.rect's size of them.
     // scaled: image is the texture's own pixels, sampled at op.rect's size.
     void blendImage(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip, bool scaled = false);
-    // image (the texture's own pixels) scaled to w x h into out, nearest to
-    // each pixel's centre.
-    void scaleInto(const SDL_Surface* image, SDL_Surface* out, int w, int h);
     // The image (the texture's own pixels) scaled to op.rect, mirrored and
     // turned as op says, nearest to each pixel's centre.
     void blendTurned(const SDL_Surface* image, const DrawOp& op, const SDL_Rect* clip);
@@ -156,8 +150,7 @@ private:
     bool underValid_ = false;                // it shows lastUnder_
     bool drawingUnder_ = false, underFailed_ = false;
     DrawList below_, lastUnder_;             // what lies under: this frame, and as it was drawn there
-    std::vector<int> columns_;  // a scaled copy's source column of each column
-    std::vector<Uint32> row_;   // a row of an image changing size, sampled for this frame only
+    blending::Scratch scratch_;
     struct CopyKey {
         SDL_Texture* texture;
         int w, h;
@@ -171,6 +164,7 @@ private:
     struct Copy {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;
+        blending::Shown shown;  // of pixels
         std::uint64_t used = 0;
     };
     std::unordered_map<CopyKey, Copy, CopyHash> copies_;

@@ -170,7 +170,12 @@ const SpriteCache::Entry& SpriteCache::upload(const std::string& id, Decoded d) 
     if (d.surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
         if (!e.texture) d.error = std::string("cannot make a texture (") + SDL_GetError() + ")";
-        SDL_FreeSurface(d.surface);
+        if (e.texture && software_ && d.surface->format->format == kTextureFormat) {
+            e.pixels = std::make_shared<blending::Pixels>(d.surface);
+            SDL_SetTextureUserData(e.texture, e.pixels.get());
+        } else {
+            SDL_FreeSurface(d.surface);
+        }
     }
     if (e.texture) {
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);

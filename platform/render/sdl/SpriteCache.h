@@ -13,6 +13,8 @@
 #include <SDL_pixels.h>
 #include <SDL_render.h>
 
+#include "platform/render/sdl/Blend.h"
+
 namespace engine::sdl {
 
 class SpriteCache {
@@ -28,6 +30,10 @@ public:
         // a filled rectangle of that colour.
         bool flat = false;
         SDL_Color flatColour{};
+        // For the software renderer: the texture's pixels as read, kept (and
+        // set as the texture's user data) so that the picture's own blending
+        // takes them without reading the texture back.
+        std::shared_ptr<blending::Pixels> pixels;
     };
 
     // imagePixelsPerUnit: the resolution the images were made at.
