@@ -422,18 +422,26 @@ void Redraw::drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip
     }
 }
 
-void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
+bool Redraw::lockArea(const SDL_Rect& rect, const SDL_Rect* clip, SDL_Rect& area) {
     // What SDL has queued lands first.
     SDL_RenderFlush(renderer_);
     const SDL_Rect view{0, 0, w_, h_};
-    SDL_Rect area;
-    if (!SDL_IntersectRect(&rect, clip ? clip : &view, &area)) return;
+    if (!SDL_IntersectRect(&rect, clip ? clip : &view, &area)) return false;
     area.x += origin_.x, area.y += origin_.y;
     const SDL_Rect all{0, 0, surface_->w, surface_->h};
-    if (!SDL_IntersectRect(&area, &all, &area)) return;
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    blending::fill(surface_, area, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255), c.a);
+    if (!SDL_IntersectRect(&area, &all, &area)) return false;
+    return !SDL_MUSTLOCK(surface_) || SDL_LockSurface(surface_) == 0;
+}
+
+void Redraw::unlock() {
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+}
+
+void Redraw::blendFill(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {
+    SDL_Rect area;
+    if (!lockArea(rect, clip, area)) return;
+    blending::fill(surface_, area, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255), c.a);
+    unlock();
 }
 
 Redraw::Copy* Redraw::copyAt(SDL_Texture* texture, int w, int h) {
@@ -634,34 +642,22 @@ void Redraw::sweepCopies() {
 
 // The veil's blend, as blendFill's, from the picture under it.
 void Redraw::veilFrom(SDL_Color c, const SDL_Rect& r) {
-    SDL_RenderFlush(renderer_);
-    const SDL_Rect view{0, 0, w_, h_};
     SDL_Rect area;
-    if (!SDL_IntersectRect(&r, &view, &area)) return;
-    area.x += origin_.x, area.y += origin_.y;
-    const SDL_Rect all{0, 0, surface_->w, surface_->h};
-    if (!SDL_IntersectRect(&area, &all, &area)) return;
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    if (!lockArea(r, nullptr, area)) return;
     blending::fill(surface_, area, SDL_MapRGBA(surface_->format, c.r, c.g, c.b, 255), c.a, under_);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    unlock();
 }
 
 void Redraw::copyUnder(const SDL_Rect& r) {
-    SDL_RenderFlush(renderer_);
-    const SDL_Rect view{0, 0, w_, h_};
     SDL_Rect area;
-    if (!SDL_IntersectRect(&r, &view, &area)) return;
-    area.x += origin_.x, area.y += origin_.y;
-    const SDL_Rect all{0, 0, surface_->w, surface_->h};
-    if (!SDL_IntersectRect(&area, &all, &area)) return;
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    if (!lockArea(r, nullptr, area)) return;
     for (int y = area.y; y < area.y + area.h; ++y)
         std::memcpy(static_cast<Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
                         static_cast<std::ptrdiff_t>(area.x) * 4,
                     static_cast<const Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch +
                         static_cast<std::ptrdiff_t>(area.x) * 4,
                     static_cast<std::size_t>(area.w) * 4);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    unlock();
 }
 
 void Redraw::fillHere(const SDL_Rect& rect, SDL_Color c, const SDL_Rect* clip) {

@@ -113,6 +113,11 @@ private:
     void movePicture(SDL_Point d);
     void mergeRects();
     void drawOp(const DrawList& list, const DrawOp& op, const SDL_Rect* clip);
+    // rect (view pixels) within clip (or the view) as an area of the
+    // picture's pixels, after what SDL has queued is drawn; false: nothing
+    // of it to draw. True: the picture is locked until unlock().
+    bool lockArea(const SDL_Rect& rect, const SDL_Rect* clip, SDL_Rect& area);
+    void unlock();
     void blendFill(const SDL_Rect& rect, SDL_Color colour, const SDL_Rect* clip);
     struct Copy;
     // The texture drawn plainly at w x h, made once: the copy's pixels when
