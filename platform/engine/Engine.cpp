@@ -147,7 +147,8 @@ void Engine::frame(float dt) {
     frameDt_ = paused_ ? 0.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
     time_ += frameDt_;
     // A pause asked for by a pointer event stops the steps still due.
-    while (!paused_ && fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
+    const double due = time_ + kTimeEpsilon;  // steps do not move the frame time
+    while (!paused_ && fixedTime_ + kFixedStep <= due) {
         if (!pointerQueue_.empty()) dispatchDuePointer(fixedTime_, false);
         if (paused_) break;
         fixedStep();
@@ -170,8 +171,8 @@ void Engine::frame(float dt) {
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
-    for (std::size_t i = 0; i < guiList_.size(); ++i) {
-        Behaviour* b = guiList_[i];
+    // The hook lists change only in rebuildHookLists, between passes.
+    for (Behaviour* b : guiList_) {
         if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
     }
     afterPass();
@@ -188,8 +189,7 @@ void Engine::fixedStep() {
     ++steps_;
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    for (std::size_t i = 0; i < fixedList_.size(); ++i) {
-        Behaviour* b = fixedList_[i];
+    for (Behaviour* b : fixedList_) {
         if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
     }
     physics_->step(kFixedStep);
@@ -228,12 +228,17 @@ void Engine::runStarts() {
 // turn: it leaves the list at the next pass.
 void Engine::runUpdates() {
     if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
-    for (std::size_t i = 0; i < awake_.size(); ++i) {
-        Behaviour* b = awake_[i];
+    // The awake list changes only in refreshAwake, here.
+    Behaviour* const* list = awake_.data();
+    std::size_t n = awake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
         if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
         if (awakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->updateOrder_;
         refreshAwake();
+        list = awake_.data();
+        n = awake_.size();
         // Next: the first awake one after b in the update list.
         const auto next =
             std::upper_bound(awake_.begin(), awake_.end(), done,
