@@ -48,6 +48,14 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
     seenT_ = moved ? moved->transformStamp_ : 0;
 }
 
+void Behaviour::sleepStepsUntilMoved(const WriteCount& count) {
+    if (stepWake_) --stepWake_->sleepers;
+    ++count.sleepers;
+    ++gFallsAsleep;
+    stepWake_ = &count;
+    stepSeen_ = count.value;
+}
+
 void Behaviour::wake() {
     --wakeA_->sleepers;
     if (wakeB_) --wakeB_->sleepers;
@@ -93,6 +101,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     fixedList_.reserve(128);
     updateList_.reserve(128);
     awake_.reserve(128);
+    fixedAwake_.reserve(128);
     guiList_.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
@@ -189,9 +198,7 @@ void Engine::fixedStep() {
     ++steps_;
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    for (Behaviour* b : fixedList_) {
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
-    }
+    runFixedUpdates();
     physics_->step(kFixedStep);
     if (!physics_->events().empty()) deliverContacts();
     inFixed_ = false;
@@ -247,6 +254,38 @@ void Engine::runUpdates() {
     }
 }
 
+// The fixed-step pass, over the behaviours whose steps are not asleep, in
+// the order of the fixed list: as the update pass, a write that may wake a
+// sleeper works the list out again and the pass goes on after the one that
+// ran last.
+void Engine::runFixedUpdates() {
+    if (fixedAwakeSeen_ != gSleepMoves || fixedAsleepSeen_ != gFallsAsleep) refreshFixedAwake();
+    // The list changes only in refreshFixedAwake, here.
+    Behaviour* const* list = fixedAwake_.data();
+    std::size_t n = fixedAwake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
+        if (fixedAwakeSeen_ == gSleepMoves) continue;
+        const std::size_t done = b->fixedOrder_;
+        refreshFixedAwake();
+        list = fixedAwake_.data();
+        n = fixedAwake_.size();
+        const auto next =
+            std::upper_bound(fixedAwake_.begin(), fixedAwake_.end(), done,
+                             [](std::size_t order, const Behaviour* x) { return order < x->fixedOrder_; });
+        i = static_cast<std::size_t>(next - fixedAwake_.begin()) - 1;  // wraps to -1 and back with ++i
+    }
+}
+
+void Engine::refreshFixedAwake() {
+    fixedAwake_.clear();
+    for (Behaviour* b : fixedList_)
+        if (!b->stepWake_ || !b->stepSleeping()) fixedAwake_.push_back(b);
+    fixedAwakeSeen_ = gSleepMoves;
+    fixedAsleepSeen_ = gFallsAsleep;
+}
+
 void Engine::refreshAwake() {
     awake_.clear();
     for (Behaviour* b : updateList_)
@@ -263,7 +302,10 @@ void Engine::rebuildHookLists() {
         for (const auto& c : o->components()) {
             if (!c->type().behaviour) continue;
             auto* b = static_cast<Behaviour*>(c.get());
-            if (b->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
+            if (b->hooks_ & kHookFixedUpdate) {
+                b->fixedOrder_ = fixedList_.size();
+                fixedList_.push_back(b);
+            }
             if (b->hooks_ & kHookUpdate) {
                 b->updateOrder_ = updateList_.size();
                 updateList_.push_back(b);
@@ -271,7 +313,11 @@ void Engine::rebuildHookLists() {
             if (b->hooks_ & kHookGui) guiList_.push_back(b);
         }
     hooksDirty_ = false;
-    awakeSeen_ = gSleepMoves - 1;  // the awake list is worked out again
+    awakeSeen_ = gSleepMoves - 1;  // the awake lists are worked out again
+    fixedAwakeSeen_ = gSleepMoves - 1;
+    // Room for all, so working the awake lists out never allocates.
+    awake_.reserve(updateList_.size());
+    fixedAwake_.reserve(fixedList_.size());
 }
 
 void Engine::deliverContacts() {
@@ -400,6 +446,10 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     for (GameObject* o : doomed) {
         auto& comps = o->components_;
         for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
+        // A step sleep may be on a count of another doomed object (a shadow
+        // on its body's): leave it before anything is deleted.
+        for (const auto& c : comps)
+            if (c->type().behaviour) static_cast<Behaviour*>(c.get())->leaveStepSleep();
         for (std::size_t i = 0; i < pressed_.size();) {
             if (&pressed_[i]->gameObject() == o) {
                 pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));

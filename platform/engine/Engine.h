@@ -206,6 +206,8 @@ private:
     void rebuildHookLists();
     void runUpdates();
     void refreshAwake();
+    void runFixedUpdates();
+    void refreshFixedAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -257,6 +259,9 @@ private:
     std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
     std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
     std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
+    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those whose steps are not asleep, in its order
+    std::uint64_t fixedAwakeSeen_ = 0;    // gSleepMoves when fixedAwake_ was worked out
+    std::uint64_t fixedAsleepSeen_ = 0;   // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room

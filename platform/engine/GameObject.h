@@ -143,4 +143,11 @@ inline bool Behaviour::sleeping() {
     return false;
 }
 
+inline bool Behaviour::stepSleeping() {
+    if (stepWake_->value == stepSeen_) return true;
+    --stepWake_->sleepers;
+    stepWake_ = nullptr;
+    return false;
+}
+
 }  // namespace engine
