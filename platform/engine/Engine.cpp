@@ -208,9 +208,12 @@ void Engine::fixedStep() {
 }
 
 void Engine::afterPass() {
-    // Runs after every pass; most have nothing queued.
+    // Runs after every pass; most have nothing queued, which one flag says.
+    if (!queued_) return;
+    queued_ = false;
     if (!pendingDestroy_.empty()) flushDestroyed();
     if (!pendingLoads_.empty()) applyPendingLoad();
+    if (!pendingDestroy_.empty() || !pendingLoads_.empty()) queued_ = true;
 }
 
 void Engine::runStarts() {
@@ -401,6 +404,7 @@ void Engine::destroy(GameObject& o) {
     if (o.destroyPending_) return;
     markPending(o);
     pendingDestroy_.push_back(&o);
+    queued_ = true;
 }
 
 void Engine::markPending(GameObject& o) {
@@ -653,6 +657,7 @@ GameObject* Engine::spawn(const Prefab& prefab, Vec3 position, float rotation) {
 
 void Engine::loadScene(std::string_view name, LoadMode mode) {
     pendingLoads_.push_back({std::string(name), mode});
+    queued_ = true;
     if (!dispatching_) applyPendingLoad();
 }
 

@@ -273,6 +273,7 @@ private:
         LoadMode mode;
     };
     std::vector<PendingLoad> pendingLoads_;
+    bool queued_ = false;  // true whenever a destroy or a load is queued
     std::string lastError_;
 
     std::vector<Invoke> invokes_;
