@@ -25,8 +25,9 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 stages=$(seq 1 60 | sed 's/^/Stage/')
 # From a callgrind file: the inclusive cost of every call from outside Box2D
-# into b2Body::SetTransform, then into its other calls that change the world
-# (calls nested inside Box2D are in their caller's cost already).
+# into b2World::Step, into b2Body::SetTransform, then into its other calls
+# that change the world (calls nested inside Box2D are in their caller's
+# cost already).
 arcs='
 function named(s, arr,   id, rest) {
     if (match(s, /^\([0-9]+\)/)) {
@@ -45,10 +46,11 @@ function named(s, arr,   id, rest) {
 call {
     call = 0
     if (inside) next
-    if (cfn ~ /^b2Body::SetTransform\(/) t += $NF
+    if (cfn ~ /^b2World::Step\(/) b += $NF
+    else if (cfn ~ /^b2Body::SetTransform\(/) t += $NF
     else if (cfn ~ /^(b2Body::(ResetMassData|SetMassData|SetEnabled|SetFixedRotation|CreateFixture|DestroyFixture)|b2World::(CreateBody|DestroyBody)|b2Fixture::SetFilterData|b2PolygonShape::(Set|SetAsBox))\(/) w += $NF
 }
-END { printf "%.0f %.0f\n", t, w }'
+END { printf "%.0f %.0f %.0f\n", b, t, w }'
 # One callgrind run per stage, several at once; each prints its step count.
 echo "$stages" | xargs -P "$(nproc)" -I{} sh -c \
   'valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$1/$2.cg" "$0" "$2" >"$1/$2.steps" 2>"$1/$2.log"' \
@@ -57,13 +59,12 @@ for s in $stages; do
   f=$(ls "$out/$s.cg".* 2>/dev/null | head -n 1 || true)
   steps=$(cut -d' ' -f2 "$out/$s.steps" 2>/dev/null || true)
   if [ -z "$f" ] || [ -z "$steps" ]; then echo "$s - - - - -"; continue; fi
-  # Everything collected (the engine's frames), Box2D's step in it, then
-  # its calls from outside it: teleports and the rest.
+  # Everything collected (the engine's frames), then Box2D's step in it and
+  # its other calls: teleports and the rest.
   calls=$(awk "$arcs" "$f")
   callgrind_annotate --inclusive=yes "$f" 2>/dev/null | tr -d ',' | awk -v s="$s" -v n="$steps" -v c="$calls" '
     /PROGRAM TOTALS/ && e == "" { e = $1 }
-    /b2World::Step\(float int int\)/ && b == "" { b = $1 }
-    END { print s, n, e, b, c }'
+    END { print s, n, e, c }'
 done >"$out/all"
 if [ -n "$raw" ]; then cat "$out/all"; exit 0; fi
 awk '
