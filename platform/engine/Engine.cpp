@@ -216,7 +216,7 @@ void Engine::afterPass() {
     if (!pendingDestroy_.empty() || !pendingLoads_.empty()) queued_ = true;
 }
 
-void Engine::runStarts() {
+void Engine::runPendingStarts() {
     // Index loop: a start may create objects whose starts also run now.
     for (std::size_t i = 0; i < pendingStart_.size();) {
         Behaviour* b = pendingStart_[i];

@@ -202,7 +202,11 @@ private:
     };
 
     void fixedStep();
-    void runStarts();
+    // Before each pass; most have no start waiting.
+    void runStarts() {
+        if (!pendingStart_.empty()) runPendingStarts();
+    }
+    void runPendingStarts();
     void rebuildHookLists();
     void runUpdates();
     void refreshAwake();
