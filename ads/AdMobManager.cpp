@@ -74,7 +74,11 @@ void AdMobManager::HandleOnAdClosed(ClosedMailbox& mailbox, const void*, const e
 }
 
 void AdMobManager::update() {
-    if (closedMailbox_->closed.exchange(false, std::memory_order_acquire)) DestroyInterstitial();
+    // A plain load first: the locked exchange only once the flag is up
+    // (almost every frame it is not).
+    std::atomic<bool>& closed = closedMailbox_->closed;
+    if (closed.load(std::memory_order_relaxed) && closed.exchange(false, std::memory_order_acquire))
+        DestroyInterstitial();
 }
 
 void AdMobManager::onGui() {

@@ -1,5 +1,6 @@
-// The wrappers of b2World::Step and b2Body::SetTransform (linked with
-// --wrap, so the engine's calls come here and go on to Box2D's own).
+// The wrappers of b2World::Step, b2Body::SetTransform and Box2D's other
+// calls that change the world (linked with --wrap, so the engine's calls
+// come here and go on to Box2D's own).
 #include "bench/Box2dTime.h"
 
 #include <algorithm>
@@ -12,11 +13,28 @@ extern "C" void __real__ZN7b2World4StepEfii(b2World* world, float dt, int32 velo
                                             int32 positionIterations);
 extern "C" void __real__ZN6b2Body12SetTransformERK6b2Vec2f(b2Body* body, const b2Vec2& position, float angle);
 
+// Box2D's other calls that change the world.
+extern "C" void __real__ZN6b2Body13ResetMassDataEv(b2Body* body);
+extern "C" void __real__ZN6b2Body11SetMassDataEPK10b2MassData(b2Body* body, const b2MassData* data);
+extern "C" void __real__ZN6b2Body10SetEnabledEb(b2Body* body, bool flag);
+extern "C" void __real__ZN6b2Body16SetFixedRotationEb(b2Body* body, bool flag);
+extern "C" b2Fixture* __real__ZN6b2Body13CreateFixtureEPK12b2FixtureDef(b2Body* body, const b2FixtureDef* def);
+extern "C" void __real__ZN6b2Body14DestroyFixtureEP9b2Fixture(b2Body* body, b2Fixture* fixture);
+extern "C" b2Body* __real__ZN7b2World10CreateBodyEPK9b2BodyDef(b2World* world, const b2BodyDef* def);
+extern "C" void __real__ZN7b2World11DestroyBodyEP6b2Body(b2World* world, b2Body* body);
+extern "C" void __real__ZN9b2Fixture13SetFilterDataERK8b2Filter(b2Fixture* fixture, const b2Filter& filter);
+extern "C" void __real__ZN14b2PolygonShape3SetEPK6b2Vec2i(b2PolygonShape* shape, const b2Vec2* points, int32 count);
+extern "C" void __real__ZN14b2PolygonShape8SetAsBoxEffRK6b2Vec2f(b2PolygonShape* shape, float hx, float hy,
+                                                                 const b2Vec2& center, float angle);
+
 namespace {
 double gSeconds = 0.0;
 std::uint64_t gSteps = 0;
 double gTeleportSeconds = 0.0;
 std::uint64_t gTeleports = 0;
+
+double gRebuildSeconds = 0.0;
+std::uint64_t gRebuilds = 0;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -41,7 +59,61 @@ extern "C" void __wrap__ZN6b2Body12SetTransformERK6b2Vec2f(b2Body* body, const b
     ++gTeleports;
 }
 
+namespace {
+// Times one of Box2D's other world calls.
+template <class F>
+auto rebuild(F&& call) {
+    const double t0 = now();
+    struct Done {
+        double t0;
+        ~Done() {
+            gRebuildSeconds += now() - t0;
+            ++gRebuilds;
+        }
+    } done{t0};
+    return call();
+}
+}  // namespace
+
+extern "C" void __wrap__ZN6b2Body13ResetMassDataEv(b2Body* body) {
+    rebuild([&] { __real__ZN6b2Body13ResetMassDataEv(body); });
+}
+extern "C" void __wrap__ZN6b2Body11SetMassDataEPK10b2MassData(b2Body* body, const b2MassData* data) {
+    rebuild([&] { __real__ZN6b2Body11SetMassDataEPK10b2MassData(body, data); });
+}
+extern "C" void __wrap__ZN6b2Body10SetEnabledEb(b2Body* body, bool flag) {
+    rebuild([&] { __real__ZN6b2Body10SetEnabledEb(body, flag); });
+}
+extern "C" void __wrap__ZN6b2Body16SetFixedRotationEb(b2Body* body, bool flag) {
+    rebuild([&] { __real__ZN6b2Body16SetFixedRotationEb(body, flag); });
+}
+extern "C" b2Fixture* __wrap__ZN6b2Body13CreateFixtureEPK12b2FixtureDef(b2Body* body, const b2FixtureDef* def) {
+    return rebuild([&] { return __real__ZN6b2Body13CreateFixtureEPK12b2FixtureDef(body, def); });
+}
+extern "C" void __wrap__ZN6b2Body14DestroyFixtureEP9b2Fixture(b2Body* body, b2Fixture* fixture) {
+    rebuild([&] { __real__ZN6b2Body14DestroyFixtureEP9b2Fixture(body, fixture); });
+}
+extern "C" b2Body* __wrap__ZN7b2World10CreateBodyEPK9b2BodyDef(b2World* world, const b2BodyDef* def) {
+    return rebuild([&] { return __real__ZN7b2World10CreateBodyEPK9b2BodyDef(world, def); });
+}
+extern "C" void __wrap__ZN7b2World11DestroyBodyEP6b2Body(b2World* world, b2Body* body) {
+    rebuild([&] { __real__ZN7b2World11DestroyBodyEP6b2Body(world, body); });
+}
+extern "C" void __wrap__ZN9b2Fixture13SetFilterDataERK8b2Filter(b2Fixture* fixture, const b2Filter& filter) {
+    rebuild([&] { __real__ZN9b2Fixture13SetFilterDataERK8b2Filter(fixture, filter); });
+}
+extern "C" void __wrap__ZN14b2PolygonShape3SetEPK6b2Vec2i(b2PolygonShape* shape, const b2Vec2* points, int32 count) {
+    rebuild([&] { __real__ZN14b2PolygonShape3SetEPK6b2Vec2i(shape, points, count); });
+}
+extern "C" void __wrap__ZN14b2PolygonShape8SetAsBoxEffRK6b2Vec2f(b2PolygonShape* shape, float hx, float hy,
+                                                                 const b2Vec2& center, float angle) {
+    rebuild([&] { __real__ZN14b2PolygonShape8SetAsBoxEffRK6b2Vec2f(shape, hx, hy, center, angle); });
+}
+
 namespace bench {
+
+double box2dRebuildSeconds() { return gRebuildSeconds; }
+std::uint64_t box2dRebuilds() { return gRebuilds; }
 
 double box2dSeconds() { return gSeconds; }
 std::uint64_t box2dSteps() { return gSteps; }

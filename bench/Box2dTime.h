@@ -3,7 +3,10 @@
 // program is linked with b2World::Step and b2Body::SetTransform wrapped (see
 // CMakeLists.txt), so every Box2D step the engine takes, and every teleport
 // of a body a script put somewhere, is timed where it runs, on the engine's
-// own world, with whatever scripts did to it before.
+// own world, with whatever scripts did to it before. Box2D's other calls
+// that change the world (a rescaled body's shape rebuilt, mass resets,
+// enabling, a fall's filter, bodies and fixtures made or destroyed) are
+// wrapped and timed the same way.
 #include <cstdint>
 
 namespace bench {
@@ -16,6 +19,10 @@ std::uint64_t box2dSteps();
 // simulating the same world makes the same calls.
 double box2dTeleportSeconds();
 std::uint64_t box2dTeleports();
+// Seconds spent inside Box2D's other calls that change the world, and
+// their calls (the engine's own; Box2D's calls inside them are in them).
+double box2dRebuildSeconds();
+std::uint64_t box2dRebuilds();
 // The wrapper's clock reads, measured once. A span timed around one wrapped
 // call holds the call, box2dSpanCost (what an empty span between two clock
 // reads measures, also in the call's own figure) and box2dWrapperCost

@@ -10,13 +10,17 @@
 // engine stepped, with every pose, force, filter change, rescale and enable
 // the scripts made. Box2D's side is its step and the teleports of the
 // bodies the scripts move (a bare Box2D program moving the same panels
-// makes the same calls); the ratio without the teleports is kept beside it.
+// makes the same calls), and its other calls that change the world (a
+// rescaled body's shape rebuilt, mass resets, enabling, a fall's filter,
+// bodies and fixtures made or destroyed): rebuilds. The ratio against the
+// step alone is kept beside it.
 // Each wrapped call's clock reads are taken off both sides (measured once:
 // box2dWrapperCost, box2dSpanCost). Frames that load a scene (the confetti,
 // the overlay) are left to the load benchmarks.
 //
 // Time: the engine's step. Counters per step: engine_us, box2d_us (the
-// step), teleport_us; ratio (engine / (step + teleports)), step_ratio
+// step), teleport_us, rebuild_us; ratio (engine / (step + teleports +
+// rebuilds)), step_ratio
 // (engine / step alone); steps (measured, over all shots); clock_ns (what
 // one wrapped call's clock reads cost the engine's side).
 #include <benchmark/benchmark.h>
@@ -32,7 +36,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
     bench::quietBox2dClock(true);
     const double wrapperCost = bench::box2dWrapperCost();
     const double spanCost = bench::box2dSpanCost();
-    double engineSum = 0.0, box2dSum = 0.0, teleportSum = 0.0;
+    double engineSum = 0.0, box2dSum = 0.0, teleportSum = 0.0, rebuildSum = 0.0;
     std::uint64_t steps = 0;
     for (auto _ : state) {
         auto e = bench::bootedEngine();
@@ -40,7 +44,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
             state.SkipWithError(("cannot load " + stage).c_str());
             break;
         }
-        double engineTime = 0.0, box2dTime = 0.0, teleportTime = 0.0;
+        double engineTime = 0.0, box2dTime = 0.0, teleportTime = 0.0, rebuildTime = 0.0;
         std::uint64_t n = 0;
         bench::FlightFrames flight;
         game::SimulationOptions opt;
@@ -48,16 +52,20 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
         opt.runFrame = [&](engine::Engine& eng, float dt) {
             flight.before(eng);
             const double b0 = bench::box2dSeconds(), m0 = bench::box2dTeleportSeconds();
+            const double r0 = bench::box2dRebuildSeconds();
             const std::uint64_t s0 = bench::box2dSteps(), c0 = bench::box2dTeleports();
+            const std::uint64_t q0 = bench::box2dRebuilds();
             const double t0 = bench::nowSeconds();
             eng.frame(dt);
             const double t1 = bench::nowSeconds();
             if (!flight.after(eng)) return;
             const auto stepCalls = static_cast<double>(bench::box2dSteps() - s0);
             const auto moveCalls = static_cast<double>(bench::box2dTeleports() - c0);
-            engineTime += t1 - t0 - (wrapperCost + spanCost) * (stepCalls + moveCalls);
+            const auto rebuildCalls = static_cast<double>(bench::box2dRebuilds() - q0);
+            engineTime += t1 - t0 - (wrapperCost + spanCost) * (stepCalls + moveCalls + rebuildCalls);
             box2dTime += bench::box2dSeconds() - b0 - spanCost * stepCalls;
             teleportTime += bench::box2dTeleportSeconds() - m0 - spanCost * moveCalls;
+            rebuildTime += bench::box2dRebuildSeconds() - r0 - spanCost * rebuildCalls;
             ++n;
         };
         game::playShot(*e, bench::referenceShot(*e, stage), opt);
@@ -69,6 +77,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
         engineSum += engineTime;
         box2dSum += box2dTime;
         teleportSum += teleportTime;
+        rebuildSum += rebuildTime;
         steps += n;
     }
     bench::quietBox2dClock(false);
@@ -77,7 +86,8 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
     state.counters["engine_us"] = engineSum / static_cast<double>(steps) * 1e6;
     state.counters["box2d_us"] = box2dSum / static_cast<double>(steps) * 1e6;
     state.counters["teleport_us"] = teleportSum / static_cast<double>(steps) * 1e6;
-    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / (box2dSum + teleportSum) : 0.0;
+    state.counters["rebuild_us"] = rebuildSum / static_cast<double>(steps) * 1e6;
+    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / (box2dSum + teleportSum + rebuildSum) : 0.0;
     state.counters["step_ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
     state.counters["clock_ns"] = (wrapperCost + spanCost) * 1e9;
     state.counters["steps"] = static_cast<double>(steps);

@@ -74,7 +74,9 @@ void Arrow2Script::update() {
 }
 
 void PlayerShadowScript::fixedUpdate() {
-    shadowCounterDrift(gameObject(), P::playerOutTime, P::playerPos.y, engine().deltaTime());
+    // On the stage, nothing to hold against until a fall-off time is written.
+    if (P::playerOutTime > 0.0f) shadowDriftStep(gameObject(), P::playerPos.y, engine().deltaTime());
+    else sleepStepsUntilMoved(P::outTimeWrites);
 }
 
 }  // namespace game

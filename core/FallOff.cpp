@@ -7,7 +7,7 @@
 namespace game {
 
 void fallOffSequenceStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteRenderer& sprite,
-                         engine::TrailRenderer* trail, float& outTime, float dt) {
+                         engine::TrailRenderer* trail, engine::Watched<float>& outTime, float dt) {
     if (outTime > kFallOffEnd) {
         outTime -= dt;
         const engine::Vec3 s = o.localScale();

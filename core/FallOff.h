@@ -2,6 +2,8 @@
 // The half-second shrink-and-drift of a body that has left the stage area,
 // shared by the player and the enemies, and the counter-drift of their
 // shadows that lets the body be seen dropping away from its shadow.
+#include "platform/engine/Watched.h"
+
 namespace engine {
 class GameObject;
 class RigidBody;
@@ -22,23 +24,18 @@ inline constexpr int kFallenLayerIndex = 9;    // physics layer of fallen bodies
 // drifts the object (right and down) and marks it fallen. The trail, if
 // given, is switched off. Then ends the sequence once outTime < kFallOffEnd.
 void fallOffSequenceStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
-                         engine::TrailRenderer* trail, float& outTime, float dt);
+                         engine::TrailRenderer* trail, engine::Watched<float>& outTime, float dt);
 // The same, cheap on the steps nothing falls (every body, almost every step):
-// a zero time left only ends there again.
+// a zero time left would only be ended there again, so it is not written
+// (the shadows sleep until it is).
 inline void fallOffStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
-                        engine::TrailRenderer* trail, float& outTime, float dt) {
-    if (outTime == 0.0f)
-        outTime = 0.0f;
-    else
-        fallOffSequenceStep(object, body, sprite, trail, outTime, dt);
+                        engine::TrailRenderer* trail, engine::Watched<float>& outTime, float dt) {
+    if (outTime.get() != 0.0f) fallOffSequenceStep(object, body, sprite, trail, outTime, dt);
 }
 
-// Moves a shadow against its body's drift while the body falls off and the
-// shadow still lies below the body's recorded y.
+// One step of a shadow held against its body's drift while the body falls
+// off (its time left > 0): moves it while it still lies below the body's
+// recorded y.
 void shadowDriftStep(engine::GameObject& shadow, float bodyY, float dt);
-inline void shadowCounterDrift(engine::GameObject& shadow, float outTime, float bodyY, float dt) {
-    // Most steps nothing is falling: no need to work out where the shadow is.
-    if (outTime > 0.0f) shadowDriftStep(shadow, bodyY, dt);
-}
 
 }  // namespace game

@@ -13,6 +13,7 @@ namespace game {
 
 void TruePlayerScript::fixedUpdate() {
     if (PlayerScript::playerOutTime > kFallOffEnd) engine().destroy(gameObject());
+    else sleepStepsUntilMoved(PlayerScript::outTimeWrites);  // nothing to do until the player falls
 }
 
 void TruePlayerScript::onTriggerEnter(engine::GameObject& other) {

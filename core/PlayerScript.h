@@ -32,7 +32,8 @@ public:
     inline static float playerVelocity = 0.0f;  // speed, world units per second
     inline static float playerSpeed = 0.0f;     // launch force per world unit of pull
     inline static bool playerOnStage = false;   // not left the stage area since the start
-    inline static float playerOutTime = 0.0f;   // seconds left of the fall-off
+    inline static engine::WriteCount outTimeWrites;  // of playerOutTime: what sleeps on it
+    inline static engine::Watched<float> playerOutTime{outTimeWrites, 0.0f};  // seconds left of the fall-off
 
     engine::RigidBody* rigid2d = nullptr;
     std::vector<engine::AudioSource*> audioSources;  // 0 launch, 1 panel bounce

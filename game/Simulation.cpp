@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -62,14 +63,19 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
     int moves = 0;
     // The clear and the miss are decided inside physics steps: watch each
     // step, so the step found does not depend on how many a frame holds.
+    // The status can only have changed if the stage state was written.
     const std::function<void()> outer = e.stepObserver();
+    std::uint64_t seenWrites = DirectorScript::stateWrites.value - 1;
     e.setStepObserver([&] {
         if (outer) outer();
-        const std::string& s = DirectorScript::stageStatus;
-        if ((s == kClear || s == kMiss) && r.outcome.empty()) {
-            r.outcome = s;
-            r.decidedStep = e.stepCount() - s0;
-            r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
+        if (r.outcome.empty() && DirectorScript::stateWrites.value != seenWrites) {
+            seenWrites = DirectorScript::stateWrites.value;
+            const std::string& s = DirectorScript::stageStatus;
+            if (s == kClear || s == kMiss) {
+                r.outcome = s;
+                r.decidedStep = e.stepCount() - s0;
+                r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
+            }
         }
         if (opt.afterStep) opt.afterStep(e);
     });

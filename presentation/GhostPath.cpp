@@ -33,17 +33,26 @@ std::vector<engine::Vec2> ghostDots(const std::vector<engine::Vec2>& path) {
 
 void GhostPathScript::start() { path.reserve(kGhostPathRoom); }
 
-void GhostPathScript::update() {
-    // The status can only have changed if the stage state was written.
-    if (D::stateWrites.value != seenWrites_) {
-        seenWrites_ = D::stateWrites.value;
-        followStatus();
-        playing_ = D::stageStatus == kPlay;
-    }
+void GhostPathScript::record() {
     if (playing_ && PlayerScript::playerOnStage) {
         const engine::Vec2 p = PlayerScript::playerPos;
         if (path.empty() || (p - path.back()).length() >= kRecordStep) path.push_back(p);
     }
+}
+
+// Every frame: on the frames nothing was written, only the recording, which
+// needs no call.
+void GhostPathScript::update() {
+    // The status can only have changed if the stage state was written.
+    if (D::stateWrites.value != seenWrites_) statusWritten();
+    else record();
+}
+
+void GhostPathScript::statusWritten() {
+    seenWrites_ = D::stateWrites.value;
+    followStatus();
+    playing_ = D::stageStatus == kPlay;
+    record();
 }
 
 void GhostPathScript::followStatus() {

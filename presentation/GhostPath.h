@@ -35,6 +35,8 @@ private:
     void showDots();
     void clearDots();
     void followStatus();
+    void statusWritten();
+    void record();  // the player's place, if it moved far enough
     std::string seenStatus_;
     std::uint64_t seenWrites_ = ~std::uint64_t{0};  // the stage state's write count at the last look
     bool playing_ = false;                          // the status was "play" then

@@ -47,7 +47,10 @@ void EnemyScript::onCollisionEnter(engine::GameObject& other) {
 void EnemyShadowScript::start() { enemyScript = gameObject().parent()->getComponent<EnemyScript>(); }
 
 void EnemyShadowScript::fixedUpdate() {
-    shadowCounterDrift(gameObject(), enemyScript->enemyOutTime, enemyScript->enemyPos.y, engine().deltaTime());
+    // On the stage, nothing to hold against until a fall-off time is written.
+    const float outTime = enemyScript->enemyOutTime;
+    if (outTime > 0.0f) shadowDriftStep(gameObject(), enemyScript->enemyPos.y, engine().deltaTime());
+    else sleepStepsUntilMoved(enemyScript->outTimeWrites);
 }
 
 void EnemyLauncherBase::launch(engine::Vec2 velocity) {

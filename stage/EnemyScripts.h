@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Watched.h"
 #include "platform/math/Vec.h"
 #include "stage/HitPulse.h"
 
@@ -24,7 +25,8 @@ public:
     engine::Vec2 enemyPos{};  // world position at the beginning of the latest physics step
     float maxSpeed = kEnemyMaxSpeed;
     float minSpeed = kEnemyRestSpeed;
-    float enemyOutTime = 0.0f;  // seconds left of the fall-off; 0 while on the stage
+    engine::WriteCount outTimeWrites;  // of enemyOutTime: its shadow sleeps on it
+    engine::Watched<float> enemyOutTime{outTimeWrites, 0.0f};  // seconds left of the fall-off; 0 while on the stage
 
     void start() override;
     void fixedUpdate() override;

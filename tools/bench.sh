@@ -37,7 +37,7 @@ function median(a, n,   i, j, t, b) {
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (b[j] < b[i]) { t = b[i]; b[i] = b[j]; b[j] = t }
     return n ? b[int((n + 1) / 2)] : 0
 }
-FNR == NR { if ($1 == "#") next; irSteps[$1] = $2; irEngine[$1] = $3; irBox2d[$1] = $4; irMoves[$1] = $5; next }
+FNR == NR { if ($1 == "#") next; irSteps[$1] = $2; irEngine[$1] = $3; irBox2d[$1] = $4; irMoves[$1] = $5 + $6; next }
 /"benchmarks": \[/ { inside = 1; next }
 inside && /^ *"[^"]+": / { rec[key($0)] = val($0); next }
 inside && /^ *}/ {
@@ -45,7 +45,7 @@ inside && /^ *}/ {
     if (n == "") next
     if (rec["error_occurred"] == "true") { other[++no] = n " | failed: " rec["error_message"] }
     else if (kind == "BM_StageStep") {
-        stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"]
+        stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"] + rec["rebuild_us"]
         ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; clockNs = rec["clock_ns"]
     } else if (kind == "BM_StepHeap") {
         ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]
@@ -70,7 +70,7 @@ END {
     if (ns) {
         print ""
         print "Physics step in flight, every stage (goal: engine / Box2D at most 1.05 on the worst stage, by time and by instructions)"
-        print "Box2D: its step and the teleports of the bodies the stage scripts move (b2World::Step + b2Body::SetTransform); against the step alone in the columns marked so"
+        print "Box2D: its step, the teleports of the bodies the stage scripts move (b2Body::SetTransform) and its other calls that change the world (shapes rebuilt, mass resets, enabling, filters, bodies made or destroyed); against the step alone in the columns marked so"
         print "| Stage | Engine, us | Box2D in it, us | Engine / Box2D | Step alone: Box2D, us / ratio | Engine, instructions | Box2D, instructions | Engine / Box2D | Step alone: Box2D, instructions / ratio | Steps timed |"
         print "|---|---|---|---|---|---|---|---|---|---|"
         for (i = 1; i <= ns; ++i) {

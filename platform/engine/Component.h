@@ -63,6 +63,7 @@ public:
     // One destroyed asleep leaves the counts it slept on (its object goes
     // with it).
     ~Behaviour() override {
+        leaveStepSleep();
         if (!wakeA_) return;
         --wakeA_->sleepers;
         if (wakeB_) --wakeB_->sleepers;
@@ -99,6 +100,13 @@ public:
     // written.
     void sleepUntilMoved(const WriteCount& a, const GameObject& moved) { sleepOn(a, nullptr, &moved); }
     bool asleep() const { return wakeA_ != nullptr; }
+    // Skips fixedUpdate() until the count moves from what it is now: for a
+    // behaviour whose step does nothing until a counted value is written (a
+    // body starting to fall off) and nothing since. Asked in its own turn of
+    // the step, so a write earlier in the same step wakes it at once. Apart
+    // from the update pass's sleep. The count must outlive the sleep.
+    void sleepStepsUntilMoved(const WriteCount& count);
+    bool stepsAsleep() const { return stepWake_ != nullptr; }
 
 private:
     friend class Engine;
@@ -114,6 +122,15 @@ private:
     std::uint64_t seenA_ = 0, seenB_ = 0;
     std::uint32_t seenT_ = 0;
     std::size_t updateOrder_ = 0;  // place in the engine's update list
+    // Whether fixedUpdate() is skipped this time; a moved count ends the sleep.
+    bool stepSleeping();
+    void leaveStepSleep() {
+        if (stepWake_) --stepWake_->sleepers;
+        stepWake_ = nullptr;
+    }
+    const WriteCount* stepWake_ = nullptr;  // null: its steps run
+    std::uint64_t stepSeen_ = 0;
+    std::size_t fixedOrder_ = 0;  // place in the engine's fixed-step list
 };
 
 }  // namespace engine

@@ -48,6 +48,14 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
     seenT_ = moved ? moved->transformStamp_ : 0;
 }
 
+void Behaviour::sleepStepsUntilMoved(const WriteCount& count) {
+    if (stepWake_) --stepWake_->sleepers;
+    ++count.sleepers;
+    ++gFallsAsleep;
+    stepWake_ = &count;
+    stepSeen_ = count.value;
+}
+
 void Behaviour::wake() {
     --wakeA_->sleepers;
     if (wakeB_) --wakeB_->sleepers;
@@ -93,6 +101,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     fixedList_.reserve(128);
     updateList_.reserve(128);
     awake_.reserve(128);
+    fixedAwake_.reserve(128);
     guiList_.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
@@ -147,7 +156,8 @@ void Engine::frame(float dt) {
     frameDt_ = paused_ ? 0.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
     time_ += frameDt_;
     // A pause asked for by a pointer event stops the steps still due.
-    while (!paused_ && fixedTime_ + kFixedStep <= time_ + kTimeEpsilon) {
+    const double due = time_ + kTimeEpsilon;  // steps do not move the frame time
+    while (!paused_ && fixedTime_ + kFixedStep <= due) {
         if (!pointerQueue_.empty()) dispatchDuePointer(fixedTime_, false);
         if (paused_) break;
         fixedStep();
@@ -170,8 +180,8 @@ void Engine::frame(float dt) {
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
-    for (std::size_t i = 0; i < guiList_.size(); ++i) {
-        Behaviour* b = guiList_[i];
+    // The hook lists change only in rebuildHookLists, between passes.
+    for (Behaviour* b : guiList_) {
         if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
     }
     afterPass();
@@ -188,10 +198,7 @@ void Engine::fixedStep() {
     ++steps_;
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    for (std::size_t i = 0; i < fixedList_.size(); ++i) {
-        Behaviour* b = fixedList_[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
-    }
+    runFixedUpdates();
     physics_->step(kFixedStep);
     if (!physics_->events().empty()) deliverContacts();
     inFixed_ = false;
@@ -201,12 +208,15 @@ void Engine::fixedStep() {
 }
 
 void Engine::afterPass() {
-    // Runs after every pass; most have nothing queued.
+    // Runs after every pass; most have nothing queued, which one flag says.
+    if (!queued_) return;
+    queued_ = false;
     if (!pendingDestroy_.empty()) flushDestroyed();
     if (!pendingLoads_.empty()) applyPendingLoad();
+    if (!pendingDestroy_.empty() || !pendingLoads_.empty()) queued_ = true;
 }
 
-void Engine::runStarts() {
+void Engine::runPendingStarts() {
     // Index loop: a start may create objects whose starts also run now.
     for (std::size_t i = 0; i < pendingStart_.size();) {
         Behaviour* b = pendingStart_[i];
@@ -228,18 +238,55 @@ void Engine::runStarts() {
 // turn: it leaves the list at the next pass.
 void Engine::runUpdates() {
     if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
-    for (std::size_t i = 0; i < awake_.size(); ++i) {
-        Behaviour* b = awake_[i];
+    // The awake list changes only in refreshAwake, here.
+    Behaviour* const* list = awake_.data();
+    std::size_t n = awake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
         if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
         if (awakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->updateOrder_;
         refreshAwake();
+        list = awake_.data();
+        n = awake_.size();
         // Next: the first awake one after b in the update list.
         const auto next =
             std::upper_bound(awake_.begin(), awake_.end(), done,
                              [](std::size_t order, const Behaviour* x) { return order < x->updateOrder_; });
         i = static_cast<std::size_t>(next - awake_.begin()) - 1;  // wraps to -1 and back with ++i
     }
+}
+
+// The fixed-step pass, over the behaviours whose steps are not asleep, in
+// the order of the fixed list: as the update pass, a write that may wake a
+// sleeper works the list out again and the pass goes on after the one that
+// ran last.
+void Engine::runFixedUpdates() {
+    if (fixedAwakeSeen_ != gSleepMoves || fixedAsleepSeen_ != gFallsAsleep) refreshFixedAwake();
+    // The list changes only in refreshFixedAwake, here.
+    Behaviour* const* list = fixedAwake_.data();
+    std::size_t n = fixedAwake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
+        if (fixedAwakeSeen_ == gSleepMoves) continue;
+        const std::size_t done = b->fixedOrder_;
+        refreshFixedAwake();
+        list = fixedAwake_.data();
+        n = fixedAwake_.size();
+        const auto next =
+            std::upper_bound(fixedAwake_.begin(), fixedAwake_.end(), done,
+                             [](std::size_t order, const Behaviour* x) { return order < x->fixedOrder_; });
+        i = static_cast<std::size_t>(next - fixedAwake_.begin()) - 1;  // wraps to -1 and back with ++i
+    }
+}
+
+void Engine::refreshFixedAwake() {
+    fixedAwake_.clear();
+    for (Behaviour* b : fixedList_)
+        if (!b->stepWake_ || !b->stepSleeping()) fixedAwake_.push_back(b);
+    fixedAwakeSeen_ = gSleepMoves;
+    fixedAsleepSeen_ = gFallsAsleep;
 }
 
 void Engine::refreshAwake() {
@@ -258,7 +305,10 @@ void Engine::rebuildHookLists() {
         for (const auto& c : o->components()) {
             if (!c->type().behaviour) continue;
             auto* b = static_cast<Behaviour*>(c.get());
-            if (b->hooks_ & kHookFixedUpdate) fixedList_.push_back(b);
+            if (b->hooks_ & kHookFixedUpdate) {
+                b->fixedOrder_ = fixedList_.size();
+                fixedList_.push_back(b);
+            }
             if (b->hooks_ & kHookUpdate) {
                 b->updateOrder_ = updateList_.size();
                 updateList_.push_back(b);
@@ -266,7 +316,11 @@ void Engine::rebuildHookLists() {
             if (b->hooks_ & kHookGui) guiList_.push_back(b);
         }
     hooksDirty_ = false;
-    awakeSeen_ = gSleepMoves - 1;  // the awake list is worked out again
+    awakeSeen_ = gSleepMoves - 1;  // the awake lists are worked out again
+    fixedAwakeSeen_ = gSleepMoves - 1;
+    // Room for all, so working the awake lists out never allocates.
+    awake_.reserve(updateList_.size());
+    fixedAwake_.reserve(fixedList_.size());
 }
 
 void Engine::deliverContacts() {
@@ -350,6 +404,7 @@ void Engine::destroy(GameObject& o) {
     if (o.destroyPending_) return;
     markPending(o);
     pendingDestroy_.push_back(&o);
+    queued_ = true;
 }
 
 void Engine::markPending(GameObject& o) {
@@ -395,6 +450,10 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     for (GameObject* o : doomed) {
         auto& comps = o->components_;
         for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
+        // A step sleep may be on a count of another doomed object (a shadow
+        // on its body's): leave it before anything is deleted.
+        for (const auto& c : comps)
+            if (c->type().behaviour) static_cast<Behaviour*>(c.get())->leaveStepSleep();
         for (std::size_t i = 0; i < pressed_.size();) {
             if (&pressed_[i]->gameObject() == o) {
                 pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -598,6 +657,7 @@ GameObject* Engine::spawn(const Prefab& prefab, Vec3 position, float rotation) {
 
 void Engine::loadScene(std::string_view name, LoadMode mode) {
     pendingLoads_.push_back({std::string(name), mode});
+    queued_ = true;
     if (!dispatching_) applyPendingLoad();
 }
 

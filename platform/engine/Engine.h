@@ -202,10 +202,16 @@ private:
     };
 
     void fixedStep();
-    void runStarts();
+    // Before each pass; most have no start waiting.
+    void runStarts() {
+        if (!pendingStart_.empty()) runPendingStarts();
+    }
+    void runPendingStarts();
     void rebuildHookLists();
     void runUpdates();
     void refreshAwake();
+    void runFixedUpdates();
+    void refreshFixedAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -257,6 +263,9 @@ private:
     std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
     std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
     std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
+    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those whose steps are not asleep, in its order
+    std::uint64_t fixedAwakeSeen_ = 0;    // gSleepMoves when fixedAwake_ was worked out
+    std::uint64_t fixedAsleepSeen_ = 0;   // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
@@ -268,6 +277,7 @@ private:
         LoadMode mode;
     };
     std::vector<PendingLoad> pendingLoads_;
+    bool queued_ = false;  // true whenever a destroy or a load is queued
     std::string lastError_;
 
     std::vector<Invoke> invokes_;

@@ -71,6 +71,13 @@ public:
         setLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
     }
     void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
+    // A root's place and angle in one write (one stamp move, one pass over
+    // the children): physics writes back every body that moved or turned.
+    void setRootPose(Vec3 position, float degrees) {
+        localPosition_ = position;
+        localRotation_ = degrees;
+        touch();
+    }
     // Maps a point from this object's local space to world space.
     Vec2 transformPoint(Vec2 local) const;
 
@@ -140,6 +147,13 @@ inline bool Behaviour::sleeping() {
         (!wakeObject_ || wakeObject_->transformStamp_ == seenT_))
         return true;
     wake();
+    return false;
+}
+
+inline bool Behaviour::stepSleeping() {
+    if (stepWake_->value == stepSeen_) return true;
+    --stepWake_->sleepers;
+    stepWake_ = nullptr;
     return false;
 }
 

@@ -160,9 +160,16 @@ void PhysicsWorld::step(float dt) {
         const float angle = body->GetAngle() * kDegreesPerRadian;
         const std::uint32_t before = o.transformStamp();
         // A root object holds its world pose as is, so a value that did not
-        // change needs no write (a body that never turns, one at rest).
-        if (o.parent() || p.x != old.x || p.y != old.y) o.setPosition(Vec3{p.x, p.y, old.z});
-        if (o.parent() || angle != o.rotation()) o.setRotation(angle);
+        // change needs no write (a body that never turns, one at rest), and
+        // the rest is one write.
+        if (o.parent()) {
+            o.setPosition(Vec3{p.x, p.y, old.z});
+            o.setRotation(angle);
+        } else {
+            const bool moved = p.x != old.x || p.y != old.y;
+            const bool turned = angle != o.rotation();
+            if (moved || turned) o.setRootPose(moved ? Vec3{p.x, p.y, old.z} : old, turned ? angle : o.rotation());
+        }
         rb->syncedStamp_ = o.transformStamp();
         if (rb->syncedStamp_ != before) keepPlacements(body, rb->syncedStamp_ - before);
     }

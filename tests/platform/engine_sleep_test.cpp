@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -38,6 +39,38 @@ public:
     }
 };
 
+// The same in the fixed step: logs, then its steps sleep until the shown
+// value is written; the step writer writes it in its step when asked to.
+class StepShower final : public engine::Behaviour {
+public:
+    void fixedUpdate() override {
+        gLog.push_back(gameObject().name + ":" + std::to_string(gShown.get()));
+        sleepStepsUntilMoved(gWrites);
+    }
+};
+class StepWriter final : public engine::Behaviour {
+public:
+    void fixedUpdate() override {
+        if (!gWriteInPass) return;
+        gWriteInPass = false;
+        gShown += 1;
+        gLog.push_back("write");
+    }
+};
+
+// A value of its own object that a step sleeper under it sleeps on.
+class CountOwner final : public engine::Behaviour {
+public:
+    engine::WriteCount writes;
+};
+class OwnerSleeper final : public engine::Behaviour {
+public:
+    void fixedUpdate() override {
+        gLog.push_back("step");
+        sleepStepsUntilMoved(gameObject().parent()->getComponent<CountOwner>()->writes);
+    }
+};
+
 class EngineSleep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +79,10 @@ protected:
         gWriteInPass = false;
         registry.add<Shower>("Shower");
         registry.add<Writer>("Writer");
+        registry.add<StepShower>("StepShower");
+        registry.add<StepWriter>("StepWriter");
+        registry.add<CountOwner>("CountOwner");
+        registry.add<OwnerSleeper>("OwnerSleeper");
         e = std::make_unique<engine::Engine>(registry);
     }
     Shower& shower(const std::string& name) {
@@ -85,6 +122,56 @@ TEST_F(EngineSleep, ASleeperRunsOnlyAfterAWriteAndInItsOwnTurn) {
     // Writing the same value again counts too.
     gShown = 6;
     EXPECT_EQ(frame(), (Log{"A:6", "B:6"}));
+}
+
+TEST_F(EngineSleep, AStepSleeperStepsOnlyAfterAWriteAndInItsOwnTurn) {
+    auto stepShower = [&](const std::string& name) { e->addComponent<StepShower>(e->createObject(name), "StepShower"); };
+    stepShower("A");
+    e->addComponent<StepWriter>(e->createObject("W"), "StepWriter");
+    stepShower("B");
+    EXPECT_EQ(frame(), (Log{"A:0", "B:0"}));
+    EXPECT_EQ(frame(), Log{});
+
+    gShown = 5;
+    EXPECT_EQ(frame(), (Log{"A:5", "B:5"}));
+    EXPECT_EQ(frame(), Log{});
+
+    // Written in the step: the one after the writer sees it in the same step.
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"write", "B:6"}));
+    EXPECT_EQ(frame(), (Log{"A:6"}));
+    EXPECT_EQ(frame(), Log{});
+    EXPECT_EQ(gWrites.sleepers, 2u);
+}
+
+TEST_F(EngineSleep, AStepSleeperOnItsParentsCountLeavesItWhenEitherGoes) {
+    auto pair = [&](const std::string& name) {
+        engine::GameObject& parent = e->createObject(name);
+        CountOwner& owner = e->addComponent<CountOwner>(parent, "CountOwner");
+        engine::GameObject& child = e->createObject(name + "Child");
+        child.setParent(&parent);
+        e->addComponent<OwnerSleeper>(child, "OwnerSleeper");
+        return std::pair<CountOwner*, engine::GameObject*>{&owner, &child};
+    };
+    auto [ownerA, childA] = pair("A");
+    auto [ownerB, childB] = pair("B");
+    EXPECT_EQ(frame(), (Log{"step", "step"}));
+    EXPECT_EQ(frame(), Log{});
+    ownerA->writes.note();
+    EXPECT_EQ(frame(), Log{"step"});
+    EXPECT_EQ(ownerA->writes.sleepers, 1u);
+
+    // The sleeper alone: the count stays and is left.
+    e->destroy(*childA);
+    frame();
+    EXPECT_EQ(ownerA->writes.sleepers, 0u);
+    // Both at once (the sleeper's count goes with its parent): nothing
+    // touches the count once it is gone (the sanitizer builds see to that).
+    e->destroy(ownerB->gameObject());
+    frame();
+    ownerA->writes.note();
+    EXPECT_EQ(frame(), Log{});
+    (void)childB;
 }
 
 TEST_F(EngineSleep, ATransformWriteOnTheObjectOrAParentWakesItsSleeper) {
