@@ -29,6 +29,9 @@ namespace bench {
 // so far in this process.
 std::uint64_t allocations();
 std::uint64_t frees();
+// The same, by the calling thread only.
+std::uint64_t allocationsHere();
+std::uint64_t freesHere();
 
 inline double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -20,12 +20,25 @@ void __libc_free(void*);
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::uint64_t> gFrees{0};
-void counted() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+// This thread's own, to tell a step's blocks from those of a thread beside
+// it (the C library's TLS for the main program needs no allocation).
+thread_local std::uint64_t tAllocations = 0;
+thread_local std::uint64_t tFrees = 0;
+void counted() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+}
+void freed() {
+    gFrees.fetch_add(1, std::memory_order_relaxed);
+    ++tFrees;
+}
 }  // namespace
 
 namespace bench {
 std::uint64_t allocations() { return gAllocations.load(std::memory_order_relaxed); }
 std::uint64_t frees() { return gFrees.load(std::memory_order_relaxed); }
+std::uint64_t allocationsHere() { return tAllocations; }
+std::uint64_t freesHere() { return tFrees; }
 }  // namespace bench
 
 extern "C" {
@@ -40,7 +53,7 @@ void* calloc(std::size_t count, std::size_t n) {
 void* realloc(void* p, std::size_t n) {
     // A growing block counts; giving one back counts as a free.
     if (n) counted();
-    else if (p) gFrees.fetch_add(1, std::memory_order_relaxed);
+    else if (p) freed();
     return __libc_realloc(p, n);
 }
 void* memalign(std::size_t align, std::size_t n) {
@@ -59,7 +72,7 @@ int posix_memalign(void** out, std::size_t align, std::size_t n) {
     return 0;
 }
 void free(void* p) {
-    if (p) gFrees.fetch_add(1, std::memory_order_relaxed);
+    if (p) freed();
     __libc_free(p);
 }
 }

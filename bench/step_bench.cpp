@@ -100,11 +100,13 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
 //
 // Counters: steps (measured), alloc_steps (of them, steps that allocated),
 // allocs (blocks allocated in all), max_allocs (the most in one step),
-// frees (blocks freed in all).
+// frees (blocks freed in all), all by the thread that steps;
+// other_thread_allocs: blocks other threads of the program allocated
+// meanwhile (none of the engine's: it steps on one thread).
 constexpr int kHeapShots = 12;  // the reference shot and these many more
 
 void BM_StepHeap(benchmark::State& state, std::string stage) {
-    std::uint64_t steps = 0, allocSteps = 0, allocs = 0, maxAllocs = 0, frees = 0;
+    std::uint64_t steps = 0, allocSteps = 0, allocs = 0, maxAllocs = 0, frees = 0, others = 0;
     for (auto _ : state) {
         engine::Random random(1);
         for (int k = 0; k <= kHeapShots; ++k) {
@@ -119,14 +121,17 @@ void BM_StepHeap(benchmark::State& state, std::string stage) {
             opt.frameRate = 1.0f / engine::kFixedStep;
             opt.runFrame = [&](engine::Engine& eng, float dt) {
                 const std::size_t scenes = eng.loadedScenes().size();
-                const std::uint64_t a0 = bench::allocations(), f0 = bench::frees();
+                const std::uint64_t all0 = bench::allocations();
+                const std::uint64_t a0 = bench::allocationsHere(), f0 = bench::freesHere();
                 eng.frame(dt);
-                const std::uint64_t a = bench::allocations() - a0, f = bench::frees() - f0;
+                const std::uint64_t a = bench::allocationsHere() - a0, f = bench::freesHere() - f0;
+                const std::uint64_t elsewhere = bench::allocations() - all0 - a;
                 if (first || eng.loadedScenes().size() != scenes) {
                     first = false;
                     return;
                 }
                 ++steps;
+                others += elsewhere;
                 allocs += a;
                 frees += f;
                 if (a) ++allocSteps;
@@ -141,6 +146,7 @@ void BM_StepHeap(benchmark::State& state, std::string stage) {
     state.counters["allocs"] = static_cast<double>(allocs);
     state.counters["max_allocs"] = static_cast<double>(maxAllocs);
     state.counters["frees"] = static_cast<double>(frees);
+    state.counters["other_thread_allocs"] = static_cast<double>(others);
 }
 
 const bool registered = [] {

@@ -48,7 +48,7 @@ inside && /^ *}/ {
         stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"] + rec["rebuild_us"]
         ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; clockNs = rec["clock_ns"]
     } else if (kind == "BM_StepHeap") {
-        ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]
+        ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]; hOthers += rec["other_thread_allocs"]
         if (rec["max_allocs"] > hMax) hMax = rec["max_allocs"]
         if (rec["alloc_steps"] > 0)
             heap[++nha] = what " | " num(rec["steps"], 0) " | " num(rec["alloc_steps"], 0) " | " num(rec["allocs"], 0) " | " \
@@ -100,6 +100,7 @@ END {
         print "|---|---|---|---|---|---|"
         for (i = 1; i <= nha; ++i) print "| " heap[i] " |"
         print "| All " nh " stages | " hSteps " | " hAllocSteps " | " hAllocs " | " num(hMax, 0) " | " hFrees " |"
+        print "Counted on the thread that steps; other threads of the program allocated " num(hOthers, 0) " blocks meanwhile."
     }
     if (nf) {
         print ""
