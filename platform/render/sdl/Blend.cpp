@@ -521,6 +521,13 @@ void scaledImage(SDL_Surface* picture, const SDL_Rect& area, const SDL_Surface* 
 PULLSHOT_WIDE_LOOP
 void scale(const SDL_Surface* image, SDL_Surface* out, Scratch& scratch) {
     const int w = out->w, h = out->h;
+    if (w == image->w) {
+        // Only the height changes (a sprite drawn a pixel taller than it was
+        // made, say): each row is a row of the image as it is.
+        for (int y = 0; y < h; ++y)
+            std::memcpy(rowOf(out, y), rowOf(image, nearest(y, image->h, h)), static_cast<std::size_t>(w) * 4);
+        return;
+    }
     scratch.columns.resize(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x) scratch.columns[static_cast<std::size_t>(x)] = nearest(x, image->w, w);
 #if PULLSHOT_AVX2

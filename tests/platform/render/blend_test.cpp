@@ -42,7 +42,7 @@ std::uint32_t background(int x, int y) {
            static_cast<std::uint32_t>((x * 5 + y * 71) & 0xff) << 8 | static_cast<std::uint32_t>((x * 13 + y * 3) & 0xff);
 }
 
-constexpr int kW = 48, kH = 8;
+constexpr int kW = 48, kH = 10;
 
 struct Picture {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -117,6 +117,8 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
         // Cut by the picture's left edge: its groups of eight start off the
         // image's own.
         list.image(6, texture, {-3.0f, 6.0f, w, 1.0f}, 0.0, 0, 0xffffffffu, false, kW, kH);
+        // Its own width, twice as tall: only the rows are scaled.
+        list.image(7, texture, {2.0f, 7.0f, w, 2.0f}, 0.0, 0, tint, false, kW, kH);
     };
     const std::uint32_t fillPixel = 0xff000000u | std::uint32_t{fill.r} << 16 | std::uint32_t{fill.g} << 8 | fill.b;
     auto check = [&] {
@@ -136,6 +138,8 @@ TEST_P(Blend, FillAndImagesGiveTheRoundedSums) {
                     want = over(px[static_cast<std::size_t>((2 * (x - 1) + 1) * width / (2 * (width + 1)))], want);
                 } else if (y == 6 && x < width - 3) {
                     want = over(px[static_cast<std::size_t>(x + 3)], want);
+                } else if ((y == 7 || y == 8) && x >= 2 && x < 2 + width) {
+                    want = over(tinted(px[static_cast<std::size_t>(x - 2)], tint), want);
                 }
                 EXPECT_EQ(pic.at(x, y), want) << "pixel " << x << "," << y;
             }
