@@ -203,6 +203,7 @@ void Collider::onAttach() {
         body_ = engine().physics().world().CreateBody(&def);
         ownsBody_ = true;
     }
+    ++o.physicsLinks_;
     scratch_.reserve(b2_maxPolygonVertices);
     buildShape(true);
     engine().physics().addCollider(this);
@@ -211,6 +212,7 @@ void Collider::onAttach() {
 
 void Collider::onDetach() {
     if (!body_) return;
+    --gameObject().physicsLinks_;
     engine().physics().removeCollider(this);
     if (ownsBody_) {
         engine().physics().world().DestroyBody(body_);
@@ -263,7 +265,7 @@ void Collider::buildShape(bool create) {
         shape = &poly;
     }
 
-    const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     b2Filter filter;
     filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
     filter.maskBits = engine().physics().layers().mask(layer);
@@ -299,7 +301,7 @@ void Collider::buildShape(bool create) {
 
 void Collider::sync() {
     GameObject& o = gameObject();
-    const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     if (layer != builtLayer_) {
         b2Filter filter;
         filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
