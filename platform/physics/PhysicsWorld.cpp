@@ -128,36 +128,34 @@ std::uint32_t PhysicsWorld::keepPlacements(b2Body* body, std::uint32_t moved) {
     return kept;
 }
 
-void PhysicsWorld::syncAll() {
-    for (RigidBody* rb : bodies_) {
-        GameObject& o = rb->gameObject();
-        b2Body* body = rb->body_;
-        // (De)activation moves the stamp as well: nothing to do without a change.
-        if (o.transformStamp() != rb->syncedStamp_) {
-            const bool enabled = o.activeInHierarchy();
-            if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
-            const Vec3 p = o.position();
-            body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
-            body->SetAwake(true);
-            rb->syncedStamp_ = o.transformStamp();
-        }
-    }
-    for (Collider* c : colliders_) {
-        // Most colliders neither moved nor changed layer since the last
-        // step: tell so here, without the call.
-        const GameObject& o = c->gameObject();
-        if (o.transformStamp() != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
-    }
-    // Syncing writes no object: all are as their objects now.
-    syncedMoves_ = gPhysicsMoves;
-    syncedLayers_ = gLayerWrites.value;
-}
-
 void PhysicsWorld::step(float dt) {
     // Scripts may have moved, turned, scaled or re-layered objects since the
     // last step: bring the bodies up to date first. On most steps nothing a
     // body or collider follows was written but by the last write-back.
-    if (gPhysicsMoves != syncedMoves_ || gLayerWrites.value != syncedLayers_) syncAll();
+    if (gPhysicsMoves != syncedMoves_ || gLayerWrites.value != syncedLayers_) {
+        for (RigidBody* rb : bodies_) {
+            GameObject& o = rb->gameObject();
+            b2Body* body = rb->body_;
+            // (De)activation moves the stamp as well: nothing to do without a change.
+            if (o.transformStamp() != rb->syncedStamp_) {
+                const bool enabled = o.activeInHierarchy();
+                if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
+                const Vec3 p = o.position();
+                body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
+                body->SetAwake(true);
+                rb->syncedStamp_ = o.transformStamp();
+            }
+        }
+        for (Collider* c : colliders_) {
+            // Most colliders neither moved nor changed layer since the last
+            // step: tell so here, without the call.
+            const GameObject& o = c->gameObject();
+            if (o.transformStamp() != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
+        }
+        // Syncing writes no object: all are as their objects now.
+        syncedMoves_ = gPhysicsMoves;
+        syncedLayers_ = gLayerWrites.value;
+    }
 
     events_.clear();
     listener_->inStep = true;
@@ -195,7 +193,7 @@ void PhysicsWorld::step(float dt) {
             absorbed += std::uint64_t{moved} * (1 + keepPlacements(body, moved));
         }
     }
-    if (syncedMoves_ == movesBefore && gPhysicsMoves - movesBefore == absorbed) syncedMoves_ = gPhysicsMoves;
+    if (gPhysicsMoves - movesBefore == absorbed) syncedMoves_ = gPhysicsMoves;
 }
 
 }  // namespace engine

@@ -74,8 +74,6 @@ public:
 
 private:
     class Listener;
-    // Brings every body and collider up to date with its object.
-    void syncAll();
     std::uint32_t keepPlacements(b2Body* body, std::uint32_t moved);
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
