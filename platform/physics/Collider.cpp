@@ -190,6 +190,7 @@ void PolygonCollider::localGeometry(std::vector<Vec2>& pts, float&) const {
 void Collider::onAttach() {
     GameObject& o = gameObject();
     rigidBody_ = o.getComponentInParent<RigidBody>();
+    onChild_ = rigidBody_ && &rigidBody_->gameObject() != &o;
     if (rigidBody_) {
         body_ = rigidBody_->ensureBody();
     } else {
@@ -324,14 +325,21 @@ void Collider::sync() {
     }
     // Only a change of size or of place on the body needs a new shape; the
     // stamp also moves whenever the body itself moved.
-    Vec3 s;
-    Vec2 rel;
-    float relRot = 0.0f;
-    placement(s, rel, relRot);
-    if (s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
-        std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f) {
-        buildShape(false);
+    bool rebuild;
+    if (onChild_) {
+        Vec3 s;
+        Vec2 rel;
+        float relRot = 0.0f;
+        placement(s, rel, relRot);
+        rebuild = s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
+                  std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f;
+    } else {
+        // On its body's own object its place on the body is always nought:
+        // only its size can have changed.
+        const Vec3 s = o.lossyScale();
+        rebuild = s.x != builtScale_.x || s.y != builtScale_.y;
     }
+    if (rebuild) buildShape(false);
     builtStamp_ = o.transformStamp();
 }
 
@@ -340,7 +348,7 @@ void Collider::placement(Vec3& scale, Vec2& rel, float& relRot) const {
     scale = o.lossyScale();
     rel = {};
     relRot = 0.0f;
-    if (rigidBody_ && &rigidBody_->gameObject() != &o) {
+    if (onChild_) {
         const GameObject& b = rigidBody_->gameObject();
         const Vec3 p = o.position(), bp = b.position();
         rel = rotate({p.x - bp.x, p.y - bp.y}, -b.rotation());
