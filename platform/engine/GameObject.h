@@ -13,8 +13,6 @@
 namespace engine {
 
 class Engine;
-class Collider;
-class RigidBody;
 
 // Moves by the number of bodies and colliders an object carries at each
 // transform write on it (they follow its place, size and active state); and
