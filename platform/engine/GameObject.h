@@ -7,11 +7,19 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Watched.h"
 #include "platform/math/Vec.h"
 
 namespace engine {
 
 class Engine;
+
+// Moves by the number of bodies and colliders an object carries at each
+// transform write on it (they follow its place, size and active state); and
+// the count of layer writes. While both stay, every body and collider is as
+// its object is, and physics need not look at them before a step.
+inline std::uint64_t gPhysicsMoves = 0;
+inline WriteCount gLayerWrites;
 
 class GameObject {
 public:
@@ -25,7 +33,7 @@ public:
 
     std::string name;
     std::string tag;       // "" when untagged
-    int layer = 0;         // physics layer, 0..15
+    Watched<int> layer{gLayerWrites, 0};  // physics layer, 0..15
 
     bool activeSelf() const { return active_; }
     // Kept up to date by setActive and setParent: every behaviour, body and
@@ -111,8 +119,11 @@ public:
 private:
     friend class Engine;
     friend class Behaviour;  // sleeps on the transform stamp
+    friend class Collider;   // they count themselves in physicsLinks_
+    friend class RigidBody;
     void touch() {
         ++transformStamp_;
+        gPhysicsMoves += physicsLinks_;
         if (sleepers_) ++gSleepMoves;
         if (!children_.empty()) touchChildren();
     }
@@ -138,6 +149,7 @@ private:
     float localRotation_ = 0.0f;
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     std::uint32_t transformStamp_ = 0;
+    std::uint32_t physicsLinks_ = 0;  // bodies and colliders on this object
     // Behaviours asleep on this transform: its writes may wake them.
     mutable std::uint32_t sleepers_ = 0;
 };

@@ -190,6 +190,7 @@ void PolygonCollider::localGeometry(std::vector<Vec2>& pts, float&) const {
 void Collider::onAttach() {
     GameObject& o = gameObject();
     rigidBody_ = o.getComponentInParent<RigidBody>();
+    onChild_ = rigidBody_ && &rigidBody_->gameObject() != &o;
     if (rigidBody_) {
         body_ = rigidBody_->ensureBody();
     } else {
@@ -203,6 +204,7 @@ void Collider::onAttach() {
         body_ = engine().physics().world().CreateBody(&def);
         ownsBody_ = true;
     }
+    ++o.physicsLinks_;
     scratch_.reserve(b2_maxPolygonVertices);
     buildShape(true);
     engine().physics().addCollider(this);
@@ -211,6 +213,7 @@ void Collider::onAttach() {
 
 void Collider::onDetach() {
     if (!body_) return;
+    --gameObject().physicsLinks_;
     engine().physics().removeCollider(this);
     if (ownsBody_) {
         engine().physics().world().DestroyBody(body_);
@@ -263,7 +266,7 @@ void Collider::buildShape(bool create) {
         shape = &poly;
     }
 
-    const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     b2Filter filter;
     filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
     filter.maskBits = engine().physics().layers().mask(layer);
@@ -299,7 +302,7 @@ void Collider::buildShape(bool create) {
 
 void Collider::sync() {
     GameObject& o = gameObject();
-    const int layer = std::clamp(o.layer, 0, kLayerCount - 1);
+    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     if (layer != builtLayer_) {
         b2Filter filter;
         filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
@@ -322,14 +325,21 @@ void Collider::sync() {
     }
     // Only a change of size or of place on the body needs a new shape; the
     // stamp also moves whenever the body itself moved.
-    Vec3 s;
-    Vec2 rel;
-    float relRot = 0.0f;
-    placement(s, rel, relRot);
-    if (s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
-        std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f) {
-        buildShape(false);
+    bool rebuild;
+    if (onChild_) {
+        Vec3 s;
+        Vec2 rel;
+        float relRot = 0.0f;
+        placement(s, rel, relRot);
+        rebuild = s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
+                  std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f;
+    } else {
+        // On its body's own object its place on the body is always nought:
+        // only its size can have changed.
+        const Vec3 s = o.lossyScale();
+        rebuild = s.x != builtScale_.x || s.y != builtScale_.y;
     }
+    if (rebuild) buildShape(false);
     builtStamp_ = o.transformStamp();
 }
 
@@ -338,7 +348,7 @@ void Collider::placement(Vec3& scale, Vec2& rel, float& relRot) const {
     scale = o.lossyScale();
     rel = {};
     relRot = 0.0f;
-    if (rigidBody_ && &rigidBody_->gameObject() != &o) {
+    if (onChild_) {
         const GameObject& b = rigidBody_->gameObject();
         const Vec3 p = o.position(), bp = b.position();
         rel = rotate({p.x - bp.x, p.y - bp.y}, -b.rotation());

@@ -62,6 +62,7 @@ private:
     b2Fixture* fixture_ = nullptr;
     RigidBody* rigidBody_ = nullptr; // null when the collider owns a kinematic body
     bool ownsBody_ = false;
+    bool onChild_ = false;           // on an object under its rigid body's object: placed on the body
     std::uint32_t builtStamp_ = 0xffffffffu;
     int builtLayer_ = -1;
     Vec3 builtScale_{};              // object's scale when the shape was built

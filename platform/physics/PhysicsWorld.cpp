@@ -114,36 +114,47 @@ std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(wo
 // their size and place on the body did not, so the colliders that were up
 // to date stay so and need not work out their placement again. Each write
 // moved the stamps of the body's object and of everything under it by the
-// same count, `moved`.
-void PhysicsWorld::keepPlacements(b2Body* body, std::uint32_t moved) {
+// same count, `moved`. Returns how many were kept.
+std::uint32_t PhysicsWorld::keepPlacements(b2Body* body, std::uint32_t moved) {
+    std::uint32_t kept = 0;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         Collider* c = colliderOf(f);
         const std::uint32_t now = c->gameObject().transformStamp();
-        if (c->builtStamp_ + moved == now) c->builtStamp_ = now;
+        if (c->builtStamp_ + moved == now) {
+            c->builtStamp_ = now;
+            ++kept;
+        }
     }
+    return kept;
 }
 
 void PhysicsWorld::step(float dt) {
     // Scripts may have moved, turned, scaled or re-layered objects since the
-    // last step: bring the bodies up to date first.
-    for (RigidBody* rb : bodies_) {
-        GameObject& o = rb->gameObject();
-        b2Body* body = rb->body_;
-        // (De)activation moves the stamp as well: nothing to do without a change.
-        if (o.transformStamp() != rb->syncedStamp_) {
-            const bool enabled = o.activeInHierarchy();
-            if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
-            const Vec3 p = o.position();
-            body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
-            body->SetAwake(true);
-            rb->syncedStamp_ = o.transformStamp();
+    // last step: bring the bodies up to date first. On most steps nothing a
+    // body or collider follows was written but by the last write-back.
+    if (gPhysicsMoves != syncedMoves_ || gLayerWrites.value != syncedLayers_) {
+        for (RigidBody* rb : bodies_) {
+            GameObject& o = rb->gameObject();
+            b2Body* body = rb->body_;
+            // (De)activation moves the stamp as well: nothing to do without a change.
+            if (o.transformStamp() != rb->syncedStamp_) {
+                const bool enabled = o.activeInHierarchy();
+                if (body->IsEnabled() != enabled) body->SetEnabled(enabled);
+                const Vec3 p = o.position();
+                body->SetTransform({p.x, p.y}, o.rotation() / kDegreesPerRadian);
+                body->SetAwake(true);
+                rb->syncedStamp_ = o.transformStamp();
+            }
         }
-    }
-    for (Collider* c : colliders_) {
-        // Most colliders neither moved nor changed layer since the last
-        // step: tell so here, without the call.
-        const GameObject& o = c->gameObject();
-        if (o.transformStamp() != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
+        for (Collider* c : colliders_) {
+            // Most colliders neither moved nor changed layer since the last
+            // step: tell so here, without the call.
+            const GameObject& o = c->gameObject();
+            if (o.transformStamp() != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
+        }
+        // Syncing writes no object: all are as their objects now.
+        syncedMoves_ = gPhysicsMoves;
+        syncedLayers_ = gLayerWrites.value;
     }
 
     events_.clear();
@@ -151,6 +162,12 @@ void PhysicsWorld::step(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     listener_->inStep = false;
 
+    // The write-back moves gPhysicsMoves for what it writes; when all of that
+    // is brought along here (each written body and the fixtures whose place
+    // on it was kept, once a write), nothing is left out of date. A body
+    // under another body is not: the next step looks at all.
+    const std::uint64_t movesBefore = gPhysicsMoves;
+    std::uint64_t absorbed = 0;
     for (RigidBody* rb : movers_) {
         b2Body* body = rb->body_;
         if (!body->IsAwake() || !body->IsEnabled()) continue;
@@ -171,8 +188,12 @@ void PhysicsWorld::step(float dt) {
             if (moved || turned) o.setRootPose(moved ? Vec3{p.x, p.y, old.z} : old, turned ? angle : o.rotation());
         }
         rb->syncedStamp_ = o.transformStamp();
-        if (rb->syncedStamp_ != before) keepPlacements(body, rb->syncedStamp_ - before);
+        if (rb->syncedStamp_ != before) {
+            const std::uint32_t moved = rb->syncedStamp_ - before;
+            absorbed += std::uint64_t{moved} * (1 + keepPlacements(body, moved));
+        }
     }
+    if (gPhysicsMoves - movesBefore == absorbed) syncedMoves_ = gPhysicsMoves;
 }
 
 }  // namespace engine

@@ -74,7 +74,7 @@ public:
 
 private:
     class Listener;
-    void keepPlacements(b2Body* body, std::uint32_t moved);
+    std::uint32_t keepPlacements(b2Body* body, std::uint32_t moved);
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
     LayerMatrix layers_;
@@ -82,6 +82,10 @@ private:
     std::vector<RigidBody*> movers_;  // the bodies that are not static, in bodies_'s order
     std::vector<Collider*> colliders_;
     std::vector<ContactEvent> events_;
+    // gPhysicsMoves and gLayerWrites when every body and collider was last
+    // known to be as its object is (none yet: the first step looks).
+    std::uint64_t syncedMoves_ = ~std::uint64_t{0};
+    std::uint64_t syncedLayers_ = 0;
 };
 
 }  // namespace engine

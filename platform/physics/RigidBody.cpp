@@ -24,6 +24,7 @@ b2Body* RigidBody::ensureBody() {
     def.linearVelocity.Set(initialVelocity.x, initialVelocity.y);
     def.enabled = o.activeInHierarchy();
     body_ = engine().physics().world().CreateBody(&def);
+    ++o.physicsLinks_;
     syncedStamp_ = o.transformStamp();
     engine().physics().addBody(this);
     applyMass();
@@ -40,6 +41,7 @@ std::string RigidBody::validate() {
 
 void RigidBody::onDetach() {
     if (!body_) return;
+    --gameObject().physicsLinks_;
     engine().physics().removeBody(this);
     engine().physics().world().DestroyBody(body_);
     body_ = nullptr;

@@ -60,4 +60,35 @@ TEST_F(Physics, AChildColliderChangedOnAMovingBodyIsRebuilt) {
     EXPECT_GT(player.position().x, 0.0f);
 }
 
+// Steps whose only writes were the last write-back's leave the bodies and
+// colliders alone; any other write, a layer's alone included, still reaches
+// them at the next step.
+TEST_F(Physics, WritesBetweenQuietStepsReachTheBodies) {
+    load("FxPlayerField");
+    object("Player").getComponent<engine::RigidBody>()->setVelocity({1.0f, 0.0f});
+    engine::GameObject& area = object("StageArea");
+    auto* box = area.getComponent<engine::BoxCollider>();
+    frames(5);
+    area.layer = 3;
+    frames(1);
+    EXPECT_EQ(box->fixture()->GetFilterData().categoryBits, 1u << 3);
+    frames(2);
+    area.setPosition(engine::Vec2{1.0f, 0.0f});
+    frames(1);
+    EXPECT_FLOAT_EQ(box->body()->GetPosition().x, 1.0f);
+}
+
+// A body under a moving body is moved by its parent's write-back, which
+// does not bring it along: it still follows its object.
+TEST_F(Physics, ABodyUnderAMovingBodyFollowsItsObject) {
+    load("FxNestedBodies");
+    engine::GameObject& rider = object("Rider");
+    auto* body = rider.getComponent<engine::RigidBody>()->body();
+    frames(20);
+    EXPECT_GT(object("Carrier").position().x, 0.2f);
+    frames(1);  // the last write-back's move reaches it at the next step
+    EXPECT_NEAR(body->GetPosition().x, rider.position().x, 0.03f);
+    EXPECT_GT(body->GetPosition().x, 0.2f);
+}
+
 }  // namespace
