@@ -71,14 +71,17 @@ void AdMobManager::viewInterstitial() { show = true; }
 
 void AdMobManager::HandleOnAdClosed(ClosedMailbox& mailbox, const void*, const engine::AdEventArgs&) {
     mailbox.closed.store(true, std::memory_order_release);
+    engine::Engine::noteFromAnyThread();  // wakes the manager for the next frame
 }
 
 void AdMobManager::update() {
-    // A plain load first: the locked exchange only once the flag is up
-    // (almost every frame it is not).
+    // A plain load first: the locked exchange only once the flag is up.
     std::atomic<bool>& closed = closedMailbox_->closed;
     if (closed.load(std::memory_order_relaxed) && closed.exchange(false, std::memory_order_acquire))
         DestroyInterstitial();
+    // The handler notes the engine after filling the mailbox: nothing to
+    // look at until then.
+    sleepUntilMoved(engine().threadNotes());
 }
 
 void AdMobManager::onGui() {

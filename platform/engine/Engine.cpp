@@ -23,6 +23,8 @@ namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
 std::atomic<std::uint64_t> gScenesStamp{0};
+// Notes from other threads (noteFromAnyThread): only ever counts up.
+std::atomic<std::uint64_t> gThreadNotes{0};
 // Frame and step times are sums of the same float lengths; this absorbs
 // the rounding of frame lengths that are not multiples of the step.
 constexpr double kTimeEpsilon = 1e-6;
@@ -118,7 +120,15 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     pointerLeft_.reserve(16);
     pressedAt_.reserve(16);
     scenesChanged();
+    threadNotesSeen_ = gThreadNotes.load(std::memory_order_relaxed);
     gCurrent = this;
+}
+
+void Engine::noteFromAnyThread() { gThreadNotes.fetch_add(1, std::memory_order_release); }
+
+void Engine::takeThreadNotes() {
+    threadNotesSeen_ = gThreadNotes.load(std::memory_order_acquire);
+    threadNotes_.note();
 }
 
 void Engine::scenesChanged() {
@@ -173,6 +183,7 @@ void Engine::frame(float dt) {
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
+    if (gThreadNotes.load(std::memory_order_acquire) != threadNotesSeen_) takeThreadNotes();
     runUpdates();
     afterPass();
 

@@ -117,6 +117,12 @@ public:
     // Moves with the scenes stamp: a behaviour can sleep on it.
     const WriteCount& scenesWrites() const { return scenesWrites_; }
     SceneLibrary& scenes() { return *scenes_; }
+    // From any thread: a note for the main thread, which every engine turns
+    // into a write of threadNotes() before its next update pass. A
+    // behaviour that waits on another thread's mailbox sleeps on that count
+    // instead of looking every frame.
+    static void noteFromAnyThread();
+    const WriteCount& threadNotes() const { return threadNotes_; }
     // The last scene error, if a requested load failed.
     const std::string& lastError() const { return lastError_; }
 
@@ -255,6 +261,9 @@ private:
     std::uint64_t scenesStamp_ = 0;
     WriteCount scenesWrites_;
     void scenesChanged();
+    WriteCount threadNotes_;
+    std::uint64_t threadNotesSeen_ = 0;  // the process's note count when threadNotes_ last moved
+    void takeThreadNotes();
     int nextSceneIndex_ = 1;
 
     // Behaviours by hook, in creation order; rebuilt when objects change.
