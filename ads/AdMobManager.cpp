@@ -67,7 +67,10 @@ void AdMobManager::RequestInterstitial() {
     interstitialAd->loadAd(request);
 }
 
-void AdMobManager::viewInterstitial() { show = true; }
+void AdMobManager::viewInterstitial() {
+    show = true;
+    showWrites.note();
+}
 
 void AdMobManager::HandleOnAdClosed(ClosedMailbox& mailbox, const void*, const engine::AdEventArgs&) {
     mailbox.closed.store(true, std::memory_order_release);
@@ -90,6 +93,8 @@ void AdMobManager::onGui() {
         show = false;
         interstitialAd->show();
     }
+    // Nothing to show until the game asks again.
+    if (!show) sleepGuiUntilMoved(showWrites);
 }
 
 void AdMobManager::DestroyInterstitial() {

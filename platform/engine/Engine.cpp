@@ -58,6 +58,14 @@ void Behaviour::sleepStepsUntilMoved(const WriteCount& count) {
     stepSeen_ = count.value;
 }
 
+void Behaviour::sleepGuiUntilMoved(const WriteCount& count) {
+    if (guiWake_) --guiWake_->sleepers;
+    ++count.sleepers;
+    ++gFallsAsleep;
+    guiWake_ = &count;
+    guiSeen_ = count.value;
+}
+
 void Behaviour::wake() {
     --wakeA_->sleepers;
     if (wakeB_) --wakeB_->sleepers;
@@ -105,6 +113,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     awake_.reserve(128);
     fixedAwake_.reserve(128);
     guiList_.reserve(16);
+    guiAwake_.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
     // step after a stage's first allocates nothing.
@@ -191,10 +200,7 @@ void Engine::frame(float dt) {
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
-    // The hook lists change only in rebuildHookLists, between passes.
-    for (Behaviour* b : guiList_) {
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
-    }
+    runGui();
     afterPass();
     dispatching_ = false;
     ++frames_;
@@ -292,6 +298,36 @@ void Engine::runFixedUpdates() {
     }
 }
 
+// The GUI pass, over the behaviours whose GUI passes are not asleep, in the
+// order of the GUI list, woken in the pass as the other two are.
+void Engine::runGuiPass() {
+    if (guiAwakeSeen_ != gSleepMoves || guiAsleepSeen_ != gFallsAsleep) refreshGuiAwake();
+    // The list changes only in refreshGuiAwake, here.
+    Behaviour* const* list = guiAwake_.data();
+    std::size_t n = guiAwake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
+        if (guiAwakeSeen_ == gSleepMoves) continue;
+        const std::size_t done = b->guiOrder_;
+        refreshGuiAwake();
+        list = guiAwake_.data();
+        n = guiAwake_.size();
+        const auto next =
+            std::upper_bound(guiAwake_.begin(), guiAwake_.end(), done,
+                             [](std::size_t order, const Behaviour* x) { return order < x->guiOrder_; });
+        i = static_cast<std::size_t>(next - guiAwake_.begin()) - 1;  // wraps to -1 and back with ++i
+    }
+}
+
+void Engine::refreshGuiAwake() {
+    guiAwake_.clear();
+    for (Behaviour* b : guiList_)
+        if (!b->guiWake_ || !b->guiSleeping()) guiAwake_.push_back(b);
+    guiAwakeSeen_ = gSleepMoves;
+    guiAsleepSeen_ = gFallsAsleep;
+}
+
 void Engine::refreshFixedAwake() {
     fixedAwake_.clear();
     for (Behaviour* b : fixedList_)
@@ -324,14 +360,19 @@ void Engine::rebuildHookLists() {
                 b->updateOrder_ = updateList_.size();
                 updateList_.push_back(b);
             }
-            if (b->hooks_ & kHookGui) guiList_.push_back(b);
+            if (b->hooks_ & kHookGui) {
+                b->guiOrder_ = guiList_.size();
+                guiList_.push_back(b);
+            }
         }
     hooksDirty_ = false;
     awakeSeen_ = gSleepMoves - 1;  // the awake lists are worked out again
     fixedAwakeSeen_ = gSleepMoves - 1;
+    guiAwakeSeen_ = gSleepMoves - 1;
     // Room for all, so working the awake lists out never allocates.
     awake_.reserve(updateList_.size());
     fixedAwake_.reserve(fixedList_.size());
+    guiAwake_.reserve(guiList_.size());
 }
 
 void Engine::deliverContacts() {
@@ -464,7 +505,11 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
         // A step sleep may be on a count of another doomed object (a shadow
         // on its body's): leave it before anything is deleted.
         for (const auto& c : comps)
-            if (c->type().behaviour) static_cast<Behaviour*>(c.get())->leaveStepSleep();
+            if (c->type().behaviour) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                b->leaveStepSleep();
+                b->leaveGuiSleep();
+            }
         for (std::size_t i = 0; i < pressed_.size();) {
             if (&pressed_[i]->gameObject() == o) {
                 pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));

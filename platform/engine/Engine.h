@@ -218,6 +218,12 @@ private:
     void refreshAwake();
     void runFixedUpdates();
     void refreshFixedAwake();
+    // Most frames nobody's GUI pass is awake and nothing may have woken one.
+    void runGui() {
+        if (!guiAwake_.empty() || guiAwakeSeen_ != gSleepMoves || guiAsleepSeen_ != gFallsAsleep) runGuiPass();
+    }
+    void runGuiPass();
+    void refreshGuiAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -275,6 +281,9 @@ private:
     std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those whose steps are not asleep, in its order
     std::uint64_t fixedAwakeSeen_ = 0;    // gSleepMoves when fixedAwake_ was worked out
     std::uint64_t fixedAsleepSeen_ = 0;   // and gFallsAsleep
+    std::vector<Behaviour*> guiAwake_;    // of guiList_, those whose GUI passes are not asleep, in its order
+    std::uint64_t guiAwakeSeen_ = 0;      // gSleepMoves when guiAwake_ was worked out
+    std::uint64_t guiAsleepSeen_ = 0;     // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
