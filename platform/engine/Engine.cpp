@@ -321,6 +321,12 @@ void Engine::runGuiPass() {
 }
 
 void Engine::refreshGuiAwake() {
+    if (guiAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
+        guiAwake_.erase(std::remove_if(guiAwake_.begin(), guiAwake_.end(), [](const Behaviour* b) { return b->guiWake_; }),
+                     guiAwake_.end());
+        guiAsleepSeen_ = gFallsAsleep;
+        return;
+    }
     guiAwake_.clear();
     for (Behaviour* b : guiList_)
         if (!b->guiWake_ || !b->guiSleeping()) guiAwake_.push_back(b);
@@ -329,6 +335,12 @@ void Engine::refreshGuiAwake() {
 }
 
 void Engine::refreshFixedAwake() {
+    if (fixedAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
+        fixedAwake_.erase(std::remove_if(fixedAwake_.begin(), fixedAwake_.end(), [](const Behaviour* b) { return b->stepWake_; }),
+                     fixedAwake_.end());
+        fixedAsleepSeen_ = gFallsAsleep;
+        return;
+    }
     fixedAwake_.clear();
     for (Behaviour* b : fixedList_)
         if (!b->stepWake_ || !b->stepSleeping()) fixedAwake_.push_back(b);
@@ -337,6 +349,15 @@ void Engine::refreshFixedAwake() {
 }
 
 void Engine::refreshAwake() {
+    if (awakeSeen_ == gSleepMoves) {
+        // Only falls asleep since the list was worked out: nothing that may
+        // wake a sleeper has moved, so the sleepers stay asleep and the
+        // awake list only loses those that fell asleep.
+        awake_.erase(std::remove_if(awake_.begin(), awake_.end(), [](const Behaviour* b) { return b->wakeA_; }),
+                     awake_.end());
+        asleepSeen_ = gFallsAsleep;
+        return;
+    }
     awake_.clear();
     for (Behaviour* b : updateList_)
         if (!b->wakeA_ || !b->sleeping()) awake_.push_back(b);
