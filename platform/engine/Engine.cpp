@@ -208,7 +208,7 @@ void Engine::frame(float dt) {
 
 void Engine::step() { frame(kFixedStep); }
 
-void Engine::fixedStep() {
+inline void Engine::fixedStep() {
     inFixed_ = true;
     dispatching_ = true;
     fixedTime_ += kFixedStep;
@@ -253,7 +253,7 @@ void Engine::runPendingStarts() {
 // that ran last, so a sleeper woken by a write earlier in the pass runs in
 // its own turn, as if it had looked itself. One that falls asleep has had its
 // turn: it leaves the list at the next pass.
-void Engine::runUpdates() {
+inline void Engine::runUpdates() {
     if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
     // The awake list changes only in refreshAwake, here.
     Behaviour* const* list = awake_.data();
@@ -278,7 +278,7 @@ void Engine::runUpdates() {
 // the order of the fixed list: as the update pass, a write that may wake a
 // sleeper works the list out again and the pass goes on after the one that
 // ran last.
-void Engine::runFixedUpdates() {
+inline void Engine::runFixedUpdates() {
     if (fixedAwakeSeen_ != gSleepMoves || fixedAsleepSeen_ != gFallsAsleep) refreshFixedAwake();
     // The list changes only in refreshFixedAwake, here.
     Behaviour* const* list = fixedAwake_.data();

@@ -207,16 +207,16 @@ private:
         EventTime at;
     };
 
-    void fixedStep();
+    [[gnu::always_inline]] inline void fixedStep();  // one caller: the frame
     // Before each pass; most have no start waiting.
     void runStarts() {
         if (!pendingStart_.empty()) runPendingStarts();
     }
     void runPendingStarts();
     void rebuildHookLists();
-    void runUpdates();
+    [[gnu::always_inline]] inline void runUpdates();  // one caller: the frame
     void refreshAwake();
-    void runFixedUpdates();
+    [[gnu::always_inline]] inline void runFixedUpdates();  // one caller: the step
     void refreshFixedAwake();
     // Most frames nobody's GUI pass is awake and nothing may have woken one.
     void runGui() {
