@@ -243,6 +243,7 @@ void Engine::runPendingStarts() {
         }
         pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
         b->started_ = true;
+        ++gSleepMoves;  // the awake lists hold only started behaviours
         if (b->hooks_ & kHookStart) b->start();
     }
 }
@@ -260,7 +261,7 @@ inline void Engine::runUpdates() {
     std::size_t n = awake_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
+        b->update();
         if (awakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->updateOrder_;
         refreshAwake();
@@ -285,7 +286,7 @@ inline void Engine::runFixedUpdates() {
     std::size_t n = fixedAwake_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
+        b->fixedUpdate();
         if (fixedAwakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->fixedOrder_;
         refreshFixedAwake();
@@ -307,7 +308,7 @@ void Engine::runGuiPass() {
     std::size_t n = guiAwake_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
+        b->onGui();
         if (guiAwakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->guiOrder_;
         refreshGuiAwake();
@@ -329,7 +330,8 @@ void Engine::refreshGuiAwake() {
     }
     guiAwake_.clear();
     for (Behaviour* b : guiList_)
-        if (!b->guiWake_ || !b->guiSleeping()) guiAwake_.push_back(b);
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->guiWake_ || !b->guiSleeping()))
+            guiAwake_.push_back(b);
     guiAwakeSeen_ = gSleepMoves;
     guiAsleepSeen_ = gFallsAsleep;
 }
@@ -343,7 +345,8 @@ void Engine::refreshFixedAwake() {
     }
     fixedAwake_.clear();
     for (Behaviour* b : fixedList_)
-        if (!b->stepWake_ || !b->stepSleeping()) fixedAwake_.push_back(b);
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->stepWake_ || !b->stepSleeping()))
+            fixedAwake_.push_back(b);
     fixedAwakeSeen_ = gSleepMoves;
     fixedAsleepSeen_ = gFallsAsleep;
 }
@@ -360,7 +363,8 @@ void Engine::refreshAwake() {
     }
     awake_.clear();
     for (Behaviour* b : updateList_)
-        if (!b->wakeA_ || !b->sleeping()) awake_.push_back(b);
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->wakeA_ || !b->sleeping()))
+            awake_.push_back(b);
     awakeSeen_ = gSleepMoves;
     asleepSeen_ = gFallsAsleep;
 }

@@ -275,7 +275,7 @@ private:
     // Behaviours by hook, in creation order; rebuilt when objects change.
     bool hooksDirty_ = true;
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
-    std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
+    std::vector<Behaviour*> awake_;  // of updateList_, those started, active and not asleep, in its order
     std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
     std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
     std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those whose steps are not asleep, in its order

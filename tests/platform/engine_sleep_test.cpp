@@ -76,6 +76,23 @@ public:
     }
 };
 
+// Logs every update; the toggler turns its target's object off or on in
+// its update when asked to.
+class Ticker final : public engine::Behaviour {
+public:
+    void update() override { gLog.push_back(gameObject().name); }
+};
+engine::GameObject* gToggled = nullptr;
+class Toggler final : public engine::Behaviour {
+public:
+    void update() override {
+        if (!gWriteInPass) return;
+        gWriteInPass = false;
+        gToggled->setActive(!gToggled->activeSelf());
+        gLog.push_back(gToggled->activeSelf() ? "on" : "off");
+    }
+};
+
 // A value of its own object that a step sleeper under it sleeps on.
 class CountOwner final : public engine::Behaviour {
 public:
@@ -100,6 +117,8 @@ protected:
         registry.add<StepShower>("StepShower");
         registry.add<StepWriter>("StepWriter");
         registry.add<GuiShower>("GuiShower");
+        registry.add<Ticker>("Ticker");
+        registry.add<Toggler>("Toggler");
         registry.add<GuiWriter>("GuiWriter");
         registry.add<CountOwner>("CountOwner");
         registry.add<OwnerSleeper>("OwnerSleeper");
@@ -183,6 +202,32 @@ INSTANTIATE_TEST_SUITE_P(Passes, PassSleep,
                          ::testing::Values(PassSleepCase{"FixedStep", "StepShower", "StepWriter"},
                                            PassSleepCase{"Gui", "GuiShower", "GuiWriter"}),
                          [](const auto& info) { return testing_support::caseName(info.param.name); });
+
+// The passes go over started behaviours of active objects only: one turned
+// off or on earlier in the pass is passed by or runs in its own turn.
+TEST_F(EngineSleep, AnObjectTurnedOffOrOnInThePassCountsFromThatMoment) {
+    e->addComponent<Ticker>(e->createObject("A"), "Ticker");
+    e->addComponent<Toggler>(e->createObject("T"), "Toggler");
+    engine::GameObject& b = e->createObject("B");
+    e->addComponent<Ticker>(b, "Ticker");
+    gToggled = &b;
+    EXPECT_EQ(frame(), (Log{"A", "B"}));
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"A", "off"}));
+    EXPECT_EQ(frame(), (Log{"A"}));
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"A", "on", "B"}));
+    EXPECT_EQ(frame(), (Log{"A", "B"}));
+    // Off between frames, and one made off that never started: neither runs
+    // until turned on.
+    b.setActive(false);
+    engine::GameObject& c = e->createObject("C");
+    c.setActive(false);
+    e->addComponent<Ticker>(c, "Ticker");
+    EXPECT_EQ(frame(), (Log{"A"}));
+    c.setActive(true);
+    EXPECT_EQ(frame(), (Log{"A", "C"}));
+}
 
 TEST_F(EngineSleep, AStepSleeperOnItsParentsCountLeavesItWhenEitherGoes) {
     auto pair = [&](const std::string& name) {
