@@ -323,8 +323,9 @@ void Engine::runGuiPass() {
 
 void Engine::refreshGuiAwake() {
     if (guiAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
-        guiAwake_.erase(std::remove_if(guiAwake_.begin(), guiAwake_.end(), [](const Behaviour* b) { return b->guiWake_; }),
-                     guiAwake_.end());
+        guiAwake_.erase(
+            std::remove_if(guiAwake_.begin(), guiAwake_.end(), [](const Behaviour* b) { return b->guiWake_; }),
+            guiAwake_.end());
         guiAsleepSeen_ = gFallsAsleep;
         return;
     }
@@ -338,8 +339,9 @@ void Engine::refreshGuiAwake() {
 
 void Engine::refreshFixedAwake() {
     if (fixedAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
-        fixedAwake_.erase(std::remove_if(fixedAwake_.begin(), fixedAwake_.end(), [](const Behaviour* b) { return b->stepWake_; }),
-                     fixedAwake_.end());
+        fixedAwake_.erase(
+            std::remove_if(fixedAwake_.begin(), fixedAwake_.end(), [](const Behaviour* b) { return b->stepWake_; }),
+            fixedAwake_.end());
         fixedAsleepSeen_ = gFallsAsleep;
         return;
     }
@@ -356,8 +358,9 @@ void Engine::refreshAwake() {
         // Only falls asleep since the list was worked out: nothing that may
         // wake a sleeper has moved, so the sleepers stay asleep and the
         // awake list only loses those that fell asleep.
-        awake_.erase(std::remove_if(awake_.begin(), awake_.end(), [](const Behaviour* b) { return b->wakeA_; }),
-                     awake_.end());
+        awake_.erase(
+            std::remove_if(awake_.begin(), awake_.end(), [](const Behaviour* b) { return b->wakeA_; }),
+            awake_.end());
         asleepSeen_ = gFallsAsleep;
         return;
     }

@@ -278,10 +278,10 @@ private:
     std::vector<Behaviour*> awake_;  // of updateList_, those started, active and not asleep, in its order
     std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
     std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
-    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those whose steps are not asleep, in its order
+    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those started, active and whose steps are not asleep
     std::uint64_t fixedAwakeSeen_ = 0;    // gSleepMoves when fixedAwake_ was worked out
     std::uint64_t fixedAsleepSeen_ = 0;   // and gFallsAsleep
-    std::vector<Behaviour*> guiAwake_;    // of guiList_, those whose GUI passes are not asleep, in its order
+    std::vector<Behaviour*> guiAwake_;    // of guiList_, the same for GUI passes
     std::uint64_t guiAwakeSeen_ = 0;      // gSleepMoves when guiAwake_ was worked out
     std::uint64_t guiAsleepSeen_ = 0;     // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
