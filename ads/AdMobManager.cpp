@@ -67,18 +67,24 @@ void AdMobManager::RequestInterstitial() {
     interstitialAd->loadAd(request);
 }
 
-void AdMobManager::viewInterstitial() { show = true; }
+void AdMobManager::viewInterstitial() {
+    show = true;
+    showWrites.note();
+}
 
 void AdMobManager::HandleOnAdClosed(ClosedMailbox& mailbox, const void*, const engine::AdEventArgs&) {
     mailbox.closed.store(true, std::memory_order_release);
+    engine::Engine::noteFromAnyThread();  // wakes the manager for the next frame
 }
 
 void AdMobManager::update() {
-    // A plain load first: the locked exchange only once the flag is up
-    // (almost every frame it is not).
+    // A plain load first: the locked exchange only once the flag is up.
     std::atomic<bool>& closed = closedMailbox_->closed;
     if (closed.load(std::memory_order_relaxed) && closed.exchange(false, std::memory_order_acquire))
         DestroyInterstitial();
+    // The handler notes the engine after filling the mailbox: nothing to
+    // look at until then.
+    sleepUntilMoved(engine().threadNotes());
 }
 
 void AdMobManager::onGui() {
@@ -87,6 +93,8 @@ void AdMobManager::onGui() {
         show = false;
         interstitialAd->show();
     }
+    // Nothing to show until the game asks again.
+    if (!show) sleepGuiUntilMoved(showWrites);
 }
 
 void AdMobManager::DestroyInterstitial() {

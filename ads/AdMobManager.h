@@ -52,6 +52,9 @@ private:
     std::shared_ptr<engine::BannerAd> bannerView;
     std::shared_ptr<engine::InterstitialAd> interstitialAd;
     bool show = false;
+    // Moves when show is set; the GUI pass sleeps on it while show is clear
+    // (static: it outlives every manager sleeping on it).
+    inline static engine::WriteCount showWrites;
     // Shared with the handlers given to the SDK, which may outlive the manager.
     std::shared_ptr<ClosedMailbox> closedMailbox_ = std::make_shared<ClosedMailbox>();
 };

@@ -66,9 +66,8 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
     // The status can only have changed if the stage state was written.
     const std::function<void()> outer = e.stepObserver();
     std::uint64_t seenWrites = DirectorScript::stateWrites.value - 1;
-    e.setStepObserver([&] {
-        if (outer) outer();
-        if (r.outcome.empty() && DirectorScript::stateWrites.value != seenWrites) {
+    const auto watch = [&] {
+        if (DirectorScript::stateWrites.value != seenWrites && r.outcome.empty()) {
             seenWrites = DirectorScript::stateWrites.value;
             const std::string& s = DirectorScript::stageStatus;
             if (s == kClear || s == kMiss) {
@@ -77,8 +76,18 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
                 r.decidedTime = static_cast<double>(r.decidedStep) * engine::kFixedStep;
             }
         }
-        if (opt.afterStep) opt.afterStep(e);
-    });
+    };
+    // Most runs have no other observer and no per-step callback: then the
+    // watch alone.
+    if (!outer && !opt.afterStep) {
+        e.setStepObserver(watch);
+    } else {
+        e.setStepObserver([&, watch] {
+            if (outer) outer();
+            watch();
+            if (opt.afterStep) opt.afterStep(e);
+        });
+    }
     const auto maxFrames = static_cast<std::uint64_t>(opt.maxSeconds * opt.frameRate) + 1;
     for (std::uint64_t f = 0; f < maxFrames; ++f) {
         // Events queued now carry the time they happen at and are handled

@@ -64,6 +64,7 @@ public:
     // with it).
     ~Behaviour() override {
         leaveStepSleep();
+        leaveGuiSleep();
         if (!wakeA_) return;
         --wakeA_->sleepers;
         if (wakeB_) --wakeB_->sleepers;
@@ -107,6 +108,10 @@ public:
     // from the update pass's sleep. The count must outlive the sleep.
     void sleepStepsUntilMoved(const WriteCount& count);
     bool stepsAsleep() const { return stepWake_ != nullptr; }
+    // The same for onGui(): skipped until the count moves, apart from the
+    // other two sleeps. The count must outlive the sleep.
+    void sleepGuiUntilMoved(const WriteCount& count);
+    bool guiAsleep() const { return guiWake_ != nullptr; }
 
 private:
     friend class Engine;
@@ -131,6 +136,15 @@ private:
     const WriteCount* stepWake_ = nullptr;  // null: its steps run
     std::uint64_t stepSeen_ = 0;
     std::size_t fixedOrder_ = 0;  // place in the engine's fixed-step list
+    // Whether onGui() is skipped this time; a moved count ends the sleep.
+    bool guiSleeping();
+    void leaveGuiSleep() {
+        if (guiWake_) --guiWake_->sleepers;
+        guiWake_ = nullptr;
+    }
+    const WriteCount* guiWake_ = nullptr;  // null: its GUI passes run
+    std::uint64_t guiSeen_ = 0;
+    std::size_t guiOrder_ = 0;  // place in the engine's GUI list
 };
 
 }  // namespace engine

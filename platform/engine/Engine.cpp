@@ -23,6 +23,8 @@ namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
 std::atomic<std::uint64_t> gScenesStamp{0};
+// Notes from other threads (noteFromAnyThread): only ever counts up.
+std::atomic<std::uint64_t> gThreadNotes{0};
 // Frame and step times are sums of the same float lengths; this absorbs
 // the rounding of frame lengths that are not multiples of the step.
 constexpr double kTimeEpsilon = 1e-6;
@@ -54,6 +56,14 @@ void Behaviour::sleepStepsUntilMoved(const WriteCount& count) {
     ++gFallsAsleep;
     stepWake_ = &count;
     stepSeen_ = count.value;
+}
+
+void Behaviour::sleepGuiUntilMoved(const WriteCount& count) {
+    if (guiWake_) --guiWake_->sleepers;
+    ++count.sleepers;
+    ++gFallsAsleep;
+    guiWake_ = &count;
+    guiSeen_ = count.value;
 }
 
 void Behaviour::wake() {
@@ -103,6 +113,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     awake_.reserve(128);
     fixedAwake_.reserve(128);
     guiList_.reserve(16);
+    guiAwake_.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
     // step after a stage's first allocates nothing.
@@ -118,7 +129,15 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     pointerLeft_.reserve(16);
     pressedAt_.reserve(16);
     scenesChanged();
+    threadNotesSeen_ = gThreadNotes.load(std::memory_order_relaxed);
     gCurrent = this;
+}
+
+void Engine::noteFromAnyThread() { gThreadNotes.fetch_add(1, std::memory_order_release); }
+
+void Engine::takeThreadNotes() {
+    threadNotesSeen_ = gThreadNotes.load(std::memory_order_acquire);
+    threadNotes_.note();
 }
 
 void Engine::scenesChanged() {
@@ -173,6 +192,7 @@ void Engine::frame(float dt) {
 
     runStarts();
     if (hooksDirty_) rebuildHookLists();
+    if (gThreadNotes.load(std::memory_order_acquire) != threadNotesSeen_) takeThreadNotes();
     runUpdates();
     afterPass();
 
@@ -180,10 +200,7 @@ void Engine::frame(float dt) {
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
-    // The hook lists change only in rebuildHookLists, between passes.
-    for (Behaviour* b : guiList_) {
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->onGui();
-    }
+    runGui();
     afterPass();
     dispatching_ = false;
     ++frames_;
@@ -191,7 +208,7 @@ void Engine::frame(float dt) {
 
 void Engine::step() { frame(kFixedStep); }
 
-void Engine::fixedStep() {
+inline void Engine::fixedStep() {
     inFixed_ = true;
     dispatching_ = true;
     fixedTime_ += kFixedStep;
@@ -226,6 +243,7 @@ void Engine::runPendingStarts() {
         }
         pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
         b->started_ = true;
+        ++gSleepMoves;  // the awake lists hold only started behaviours
         if (b->hooks_ & kHookStart) b->start();
     }
 }
@@ -236,14 +254,14 @@ void Engine::runPendingStarts() {
 // that ran last, so a sleeper woken by a write earlier in the pass runs in
 // its own turn, as if it had looked itself. One that falls asleep has had its
 // turn: it leaves the list at the next pass.
-void Engine::runUpdates() {
+inline void Engine::runUpdates() {
     if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
     // The awake list changes only in refreshAwake, here.
     Behaviour* const* list = awake_.data();
     std::size_t n = awake_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->update();
+        b->update();
         if (awakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->updateOrder_;
         refreshAwake();
@@ -261,14 +279,14 @@ void Engine::runUpdates() {
 // the order of the fixed list: as the update pass, a write that may wake a
 // sleeper works the list out again and the pass goes on after the one that
 // ran last.
-void Engine::runFixedUpdates() {
+inline void Engine::runFixedUpdates() {
     if (fixedAwakeSeen_ != gSleepMoves || fixedAsleepSeen_ != gFallsAsleep) refreshFixedAwake();
     // The list changes only in refreshFixedAwake, here.
     Behaviour* const* list = fixedAwake_.data();
     std::size_t n = fixedAwake_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->started_ && b->gameObject().activeInHierarchy()) b->fixedUpdate();
+        b->fixedUpdate();
         if (fixedAwakeSeen_ == gSleepMoves) continue;
         const std::size_t done = b->fixedOrder_;
         refreshFixedAwake();
@@ -281,18 +299,75 @@ void Engine::runFixedUpdates() {
     }
 }
 
+// The GUI pass, over the behaviours whose GUI passes are not asleep, in the
+// order of the GUI list, woken in the pass as the other two are.
+void Engine::runGuiPass() {
+    if (guiAwakeSeen_ != gSleepMoves || guiAsleepSeen_ != gFallsAsleep) refreshGuiAwake();
+    // The list changes only in refreshGuiAwake, here.
+    Behaviour* const* list = guiAwake_.data();
+    std::size_t n = guiAwake_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        b->onGui();
+        if (guiAwakeSeen_ == gSleepMoves) continue;
+        const std::size_t done = b->guiOrder_;
+        refreshGuiAwake();
+        list = guiAwake_.data();
+        n = guiAwake_.size();
+        const auto next =
+            std::upper_bound(guiAwake_.begin(), guiAwake_.end(), done,
+                             [](std::size_t order, const Behaviour* x) { return order < x->guiOrder_; });
+        i = static_cast<std::size_t>(next - guiAwake_.begin()) - 1;  // wraps to -1 and back with ++i
+    }
+}
+
+void Engine::refreshGuiAwake() {
+    if (guiAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
+        guiAwake_.erase(
+            std::remove_if(guiAwake_.begin(), guiAwake_.end(), [](const Behaviour* b) { return b->guiWake_; }),
+            guiAwake_.end());
+        guiAsleepSeen_ = gFallsAsleep;
+        return;
+    }
+    guiAwake_.clear();
+    for (Behaviour* b : guiList_)
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->guiWake_ || !b->guiSleeping()))
+            guiAwake_.push_back(b);
+    guiAwakeSeen_ = gSleepMoves;
+    guiAsleepSeen_ = gFallsAsleep;
+}
+
 void Engine::refreshFixedAwake() {
+    if (fixedAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
+        fixedAwake_.erase(
+            std::remove_if(fixedAwake_.begin(), fixedAwake_.end(), [](const Behaviour* b) { return b->stepWake_; }),
+            fixedAwake_.end());
+        fixedAsleepSeen_ = gFallsAsleep;
+        return;
+    }
     fixedAwake_.clear();
     for (Behaviour* b : fixedList_)
-        if (!b->stepWake_ || !b->stepSleeping()) fixedAwake_.push_back(b);
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->stepWake_ || !b->stepSleeping()))
+            fixedAwake_.push_back(b);
     fixedAwakeSeen_ = gSleepMoves;
     fixedAsleepSeen_ = gFallsAsleep;
 }
 
 void Engine::refreshAwake() {
+    if (awakeSeen_ == gSleepMoves) {
+        // Only falls asleep since the list was worked out: nothing that may
+        // wake a sleeper has moved, so the sleepers stay asleep and the
+        // awake list only loses those that fell asleep.
+        awake_.erase(
+            std::remove_if(awake_.begin(), awake_.end(), [](const Behaviour* b) { return b->wakeA_; }),
+            awake_.end());
+        asleepSeen_ = gFallsAsleep;
+        return;
+    }
     awake_.clear();
     for (Behaviour* b : updateList_)
-        if (!b->wakeA_ || !b->sleeping()) awake_.push_back(b);
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->wakeA_ || !b->sleeping()))
+            awake_.push_back(b);
     awakeSeen_ = gSleepMoves;
     asleepSeen_ = gFallsAsleep;
 }
@@ -313,14 +388,19 @@ void Engine::rebuildHookLists() {
                 b->updateOrder_ = updateList_.size();
                 updateList_.push_back(b);
             }
-            if (b->hooks_ & kHookGui) guiList_.push_back(b);
+            if (b->hooks_ & kHookGui) {
+                b->guiOrder_ = guiList_.size();
+                guiList_.push_back(b);
+            }
         }
     hooksDirty_ = false;
     awakeSeen_ = gSleepMoves - 1;  // the awake lists are worked out again
     fixedAwakeSeen_ = gSleepMoves - 1;
+    guiAwakeSeen_ = gSleepMoves - 1;
     // Room for all, so working the awake lists out never allocates.
     awake_.reserve(updateList_.size());
     fixedAwake_.reserve(fixedList_.size());
+    guiAwake_.reserve(guiList_.size());
 }
 
 void Engine::deliverContacts() {
@@ -453,7 +533,11 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
         // A step sleep may be on a count of another doomed object (a shadow
         // on its body's): leave it before anything is deleted.
         for (const auto& c : comps)
-            if (c->type().behaviour) static_cast<Behaviour*>(c.get())->leaveStepSleep();
+            if (c->type().behaviour) {
+                auto* b = static_cast<Behaviour*>(c.get());
+                b->leaveStepSleep();
+                b->leaveGuiSleep();
+            }
         for (std::size_t i = 0; i < pressed_.size();) {
             if (&pressed_[i]->gameObject() == o) {
                 pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));

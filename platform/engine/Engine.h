@@ -117,6 +117,12 @@ public:
     // Moves with the scenes stamp: a behaviour can sleep on it.
     const WriteCount& scenesWrites() const { return scenesWrites_; }
     SceneLibrary& scenes() { return *scenes_; }
+    // From any thread: a note for the main thread, which every engine turns
+    // into a write of threadNotes() before its next update pass. A
+    // behaviour that waits on another thread's mailbox sleeps on that count
+    // instead of looking every frame.
+    static void noteFromAnyThread();
+    const WriteCount& threadNotes() const { return threadNotes_; }
     // The last scene error, if a requested load failed.
     const std::string& lastError() const { return lastError_; }
 
@@ -201,17 +207,23 @@ private:
         EventTime at;
     };
 
-    void fixedStep();
+    [[gnu::always_inline]] inline void fixedStep();  // one caller: the frame
     // Before each pass; most have no start waiting.
     void runStarts() {
         if (!pendingStart_.empty()) runPendingStarts();
     }
     void runPendingStarts();
     void rebuildHookLists();
-    void runUpdates();
+    [[gnu::always_inline]] inline void runUpdates();  // one caller: the frame
     void refreshAwake();
-    void runFixedUpdates();
+    [[gnu::always_inline]] inline void runFixedUpdates();  // one caller: the step
     void refreshFixedAwake();
+    // Most frames nobody's GUI pass is awake and nothing may have woken one.
+    void runGui() {
+        if (!guiAwake_.empty() || guiAwakeSeen_ != gSleepMoves || guiAsleepSeen_ != gFallsAsleep) runGuiPass();
+    }
+    void runGuiPass();
+    void refreshGuiAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -255,17 +267,23 @@ private:
     std::uint64_t scenesStamp_ = 0;
     WriteCount scenesWrites_;
     void scenesChanged();
+    WriteCount threadNotes_;
+    std::uint64_t threadNotesSeen_ = 0;  // the process's note count when threadNotes_ last moved
+    void takeThreadNotes();
     int nextSceneIndex_ = 1;
 
     // Behaviours by hook, in creation order; rebuilt when objects change.
     bool hooksDirty_ = true;
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
-    std::vector<Behaviour*> awake_;  // of updateList_, those not asleep, in its order
+    std::vector<Behaviour*> awake_;  // of updateList_, those started, active and not asleep, in its order
     std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
     std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
-    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those whose steps are not asleep, in its order
+    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those started, active and whose steps are not asleep
     std::uint64_t fixedAwakeSeen_ = 0;    // gSleepMoves when fixedAwake_ was worked out
     std::uint64_t fixedAsleepSeen_ = 0;   // and gFallsAsleep
+    std::vector<Behaviour*> guiAwake_;    // of guiList_, the same for GUI passes
+    std::uint64_t guiAwakeSeen_ = 0;      // gSleepMoves when guiAwake_ was worked out
+    std::uint64_t guiAsleepSeen_ = 0;     // and gFallsAsleep
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room

@@ -39,7 +39,10 @@ void GameObject::setParent(GameObject* parent) {
 }
 
 void GameObject::refreshActive() {
+    const bool was = activeInHierarchy_;
     activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+    // The engine's awake lists hold only behaviours of active objects.
+    if (was != activeInHierarchy_) ++gSleepMoves;
     for (GameObject* c : children_) c->refreshActive();
 }
 

@@ -169,4 +169,11 @@ inline bool Behaviour::stepSleeping() {
     return false;
 }
 
+inline bool Behaviour::guiSleeping() {
+    if (guiWake_->value == guiSeen_) return true;
+    --guiWake_->sleepers;
+    guiWake_ = nullptr;
+    return false;
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Watched.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -57,6 +58,40 @@ public:
         gLog.push_back("write");
     }
 };
+// The same in the GUI pass.
+class GuiShower final : public engine::Behaviour {
+public:
+    void onGui() override {
+        gLog.push_back(gameObject().name + ":" + std::to_string(gShown.get()));
+        sleepGuiUntilMoved(gWrites);
+    }
+};
+class GuiWriter final : public engine::Behaviour {
+public:
+    void onGui() override {
+        if (!gWriteInPass) return;
+        gWriteInPass = false;
+        gShown += 1;
+        gLog.push_back("write");
+    }
+};
+
+// Logs every update; the toggler turns its target's object off or on in
+// its update when asked to.
+class Ticker final : public engine::Behaviour {
+public:
+    void update() override { gLog.push_back(gameObject().name); }
+};
+engine::GameObject* gToggled = nullptr;
+class Toggler final : public engine::Behaviour {
+public:
+    void update() override {
+        if (!gWriteInPass) return;
+        gWriteInPass = false;
+        gToggled->setActive(!gToggled->activeSelf());
+        gLog.push_back(gToggled->activeSelf() ? "on" : "off");
+    }
+};
 
 // A value of its own object that a step sleeper under it sleeps on.
 class CountOwner final : public engine::Behaviour {
@@ -81,6 +116,10 @@ protected:
         registry.add<Writer>("Writer");
         registry.add<StepShower>("StepShower");
         registry.add<StepWriter>("StepWriter");
+        registry.add<GuiShower>("GuiShower");
+        registry.add<Ticker>("Ticker");
+        registry.add<Toggler>("Toggler");
+        registry.add<GuiWriter>("GuiWriter");
         registry.add<CountOwner>("CountOwner");
         registry.add<OwnerSleeper>("OwnerSleeper");
         e = std::make_unique<engine::Engine>(registry);
@@ -124,11 +163,21 @@ TEST_F(EngineSleep, ASleeperRunsOnlyAfterAWriteAndInItsOwnTurn) {
     EXPECT_EQ(frame(), (Log{"A:6", "B:6"}));
 }
 
-TEST_F(EngineSleep, AStepSleeperStepsOnlyAfterAWriteAndInItsOwnTurn) {
-    auto stepShower = [&](const std::string& name) { e->addComponent<StepShower>(e->createObject(name), "StepShower"); };
-    stepShower("A");
-    e->addComponent<StepWriter>(e->createObject("W"), "StepWriter");
-    stepShower("B");
+// The fixed step's and the GUI pass's own sleeps, apart from the update
+// pass's: the same rules in each.
+struct PassSleepCase {
+    const char* name;
+    const char* shower;  // registered names of the sleeper and the writer of the pass
+    const char* writer;
+};
+
+class PassSleep : public EngineSleep, public ::testing::WithParamInterface<PassSleepCase> {};
+
+TEST_P(PassSleep, ASleeperRunsOnlyAfterAWriteAndInItsOwnTurn) {
+    const PassSleepCase& c = GetParam();
+    e->addComponentByName(e->createObject("A"), c.shower);
+    e->addComponentByName(e->createObject("W"), c.writer);
+    e->addComponentByName(e->createObject("B"), c.shower);
     EXPECT_EQ(frame(), (Log{"A:0", "B:0"}));
     EXPECT_EQ(frame(), Log{});
 
@@ -136,12 +185,48 @@ TEST_F(EngineSleep, AStepSleeperStepsOnlyAfterAWriteAndInItsOwnTurn) {
     EXPECT_EQ(frame(), (Log{"A:5", "B:5"}));
     EXPECT_EQ(frame(), Log{});
 
-    // Written in the step: the one after the writer sees it in the same step.
+    // Written in the pass: the one after the writer sees it in the same pass.
     gWriteInPass = true;
     EXPECT_EQ(frame(), (Log{"write", "B:6"}));
     EXPECT_EQ(frame(), (Log{"A:6"}));
     EXPECT_EQ(frame(), Log{});
     EXPECT_EQ(gWrites.sleepers, 2u);
+
+    // One destroyed asleep leaves the count.
+    e->destroy(*e->find("A"));
+    frame();
+    EXPECT_EQ(gWrites.sleepers, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, PassSleep,
+                         ::testing::Values(PassSleepCase{"FixedStep", "StepShower", "StepWriter"},
+                                           PassSleepCase{"Gui", "GuiShower", "GuiWriter"}),
+                         [](const auto& info) { return testing_support::caseName(info.param.name); });
+
+// The passes go over started behaviours of active objects only: one turned
+// off or on earlier in the pass is passed by or runs in its own turn.
+TEST_F(EngineSleep, AnObjectTurnedOffOrOnInThePassCountsFromThatMoment) {
+    e->addComponent<Ticker>(e->createObject("A"), "Ticker");
+    e->addComponent<Toggler>(e->createObject("T"), "Toggler");
+    engine::GameObject& b = e->createObject("B");
+    e->addComponent<Ticker>(b, "Ticker");
+    gToggled = &b;
+    EXPECT_EQ(frame(), (Log{"A", "B"}));
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"A", "off"}));
+    EXPECT_EQ(frame(), (Log{"A"}));
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"A", "on", "B"}));
+    EXPECT_EQ(frame(), (Log{"A", "B"}));
+    // Off between frames, and one made off that never started: neither runs
+    // until turned on.
+    b.setActive(false);
+    engine::GameObject& c = e->createObject("C");
+    c.setActive(false);
+    e->addComponent<Ticker>(c, "Ticker");
+    EXPECT_EQ(frame(), (Log{"A"}));
+    c.setActive(true);
+    EXPECT_EQ(frame(), (Log{"A", "C"}));
 }
 
 TEST_F(EngineSleep, AStepSleeperOnItsParentsCountLeavesItWhenEitherGoes) {
