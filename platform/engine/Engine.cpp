@@ -110,10 +110,10 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     invokes_.reserve(64);
     fixedList_.reserve(128);
     updateList_.reserve(128);
-    awake_.reserve(128);
-    fixedAwake_.reserve(128);
+    awake_.list.reserve(128);
+    fixedAwake_.list.reserve(128);
     guiList_.reserve(16);
-    guiAwake_.reserve(16);
+    guiAwake_.list.reserve(16);
     pendingStart_.reserve(128);
     // Room for a busy step's destroys and a gesture's events, so that a
     // step after a stage's first allocates nothing.
@@ -193,7 +193,7 @@ void Engine::frame(float dt) {
     runStarts();
     if (hooksDirty_) rebuildHookLists();
     if (gThreadNotes.load(std::memory_order_acquire) != threadNotesSeen_) takeThreadNotes();
-    runUpdates();
+    runAwake<Hook::kUpdate>(awake_, updateList_);
     afterPass();
 
     if (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) runInvokes();
@@ -215,7 +215,7 @@ inline void Engine::fixedStep() {
     ++steps_;
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    runFixedUpdates();
+    runAwake<Hook::kFixed>(fixedAwake_, fixedList_);
     physics_->step(kFixedStep);
     if (!physics_->events().empty()) deliverContacts();
     inFixed_ = false;
@@ -248,128 +248,79 @@ void Engine::runPendingStarts() {
     }
 }
 
-// The update pass goes through the behaviours that are awake, in the order
-// of the update list. Whatever may wake a sleeper moves gSleepMoves; then the
-// awake ones are worked out again and the pass goes on after the behaviour
-// that ran last, so a sleeper woken by a write earlier in the pass runs in
-// its own turn, as if it had looked itself. One that falls asleep has had its
-// turn: it leaves the list at the next pass.
-inline void Engine::runUpdates() {
-    if (awakeSeen_ != gSleepMoves || asleepSeen_ != gFallsAsleep) refreshAwake();
+template <Engine::Hook H>
+inline std::size_t Engine::orderIn(const Behaviour* b) {
+    if constexpr (H == Hook::kUpdate) return b->updateOrder_;
+    else if constexpr (H == Hook::kFixed) return b->fixedOrder_;
+    else return b->guiOrder_;
+}
+
+template <Engine::Hook H>
+inline const WriteCount* Engine::waitIn(const Behaviour* b) {
+    if constexpr (H == Hook::kUpdate) return b->wakeA_;
+    else if constexpr (H == Hook::kFixed) return b->stepWake_;
+    else return b->guiWake_;
+}
+
+template <Engine::Hook H>
+inline bool Engine::asleepIn(Behaviour* b) {
+    if constexpr (H == Hook::kUpdate) return b->sleeping();
+    else if constexpr (H == Hook::kFixed) return b->stepSleeping();
+    else return b->guiSleeping();
+}
+
+template <Engine::Hook H>
+inline void Engine::run(Behaviour* b) {
+    if constexpr (H == Hook::kUpdate) b->update();
+    else if constexpr (H == Hook::kFixed) b->fixedUpdate();
+    else b->onGui();
+}
+
+// A pass goes through the hook's awake behaviours, in the order of its
+// list. Whatever may wake a sleeper moves gSleepMoves; then the awake ones
+// are worked out again and the pass goes on after the behaviour that ran
+// last, so a sleeper woken by a write earlier in the pass runs in its own
+// turn, as if it had looked itself. One that falls asleep has had its turn:
+// it leaves the list at the next pass.
+template <Engine::Hook H>
+inline void Engine::runAwake(AwakeList& awake, const std::vector<Behaviour*>& all) {
+    if (!awake.current()) refreshAwake<H>(awake, all);
     // The awake list changes only in refreshAwake, here.
-    Behaviour* const* list = awake_.data();
-    std::size_t n = awake_.size();
+    Behaviour* const* list = awake.list.data();
+    std::size_t n = awake.list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
-        b->update();
-        if (awakeSeen_ == gSleepMoves) continue;
-        const std::size_t done = b->updateOrder_;
-        refreshAwake();
-        list = awake_.data();
-        n = awake_.size();
-        // Next: the first awake one after b in the update list.
-        const auto next =
-            std::upper_bound(awake_.begin(), awake_.end(), done,
-                             [](std::size_t order, const Behaviour* x) { return order < x->updateOrder_; });
-        i = static_cast<std::size_t>(next - awake_.begin()) - 1;  // wraps to -1 and back with ++i
+        run<H>(b);
+        if (awake.movesSeen == gSleepMoves) continue;
+        const std::size_t done = orderIn<H>(b);
+        refreshAwake<H>(awake, all);
+        list = awake.list.data();
+        n = awake.list.size();
+        // Next: the first awake one after b in the hook's list.
+        const auto next = std::upper_bound(awake.list.begin(), awake.list.end(), done,
+                                           [](std::size_t order, const Behaviour* x) { return order < orderIn<H>(x); });
+        i = static_cast<std::size_t>(next - awake.list.begin()) - 1;  // wraps to -1 and back with ++i
     }
 }
 
-// The fixed-step pass, over the behaviours whose steps are not asleep, in
-// the order of the fixed list: as the update pass, a write that may wake a
-// sleeper works the list out again and the pass goes on after the one that
-// ran last.
-inline void Engine::runFixedUpdates() {
-    if (fixedAwakeSeen_ != gSleepMoves || fixedAsleepSeen_ != gFallsAsleep) refreshFixedAwake();
-    // The list changes only in refreshFixedAwake, here.
-    Behaviour* const* list = fixedAwake_.data();
-    std::size_t n = fixedAwake_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        b->fixedUpdate();
-        if (fixedAwakeSeen_ == gSleepMoves) continue;
-        const std::size_t done = b->fixedOrder_;
-        refreshFixedAwake();
-        list = fixedAwake_.data();
-        n = fixedAwake_.size();
-        const auto next =
-            std::upper_bound(fixedAwake_.begin(), fixedAwake_.end(), done,
-                             [](std::size_t order, const Behaviour* x) { return order < x->fixedOrder_; });
-        i = static_cast<std::size_t>(next - fixedAwake_.begin()) - 1;  // wraps to -1 and back with ++i
-    }
-}
+void Engine::runGuiPass() { runAwake<Hook::kGui>(guiAwake_, guiList_); }
 
-// The GUI pass, over the behaviours whose GUI passes are not asleep, in the
-// order of the GUI list, woken in the pass as the other two are.
-void Engine::runGuiPass() {
-    if (guiAwakeSeen_ != gSleepMoves || guiAsleepSeen_ != gFallsAsleep) refreshGuiAwake();
-    // The list changes only in refreshGuiAwake, here.
-    Behaviour* const* list = guiAwake_.data();
-    std::size_t n = guiAwake_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        b->onGui();
-        if (guiAwakeSeen_ == gSleepMoves) continue;
-        const std::size_t done = b->guiOrder_;
-        refreshGuiAwake();
-        list = guiAwake_.data();
-        n = guiAwake_.size();
-        const auto next =
-            std::upper_bound(guiAwake_.begin(), guiAwake_.end(), done,
-                             [](std::size_t order, const Behaviour* x) { return order < x->guiOrder_; });
-        i = static_cast<std::size_t>(next - guiAwake_.begin()) - 1;  // wraps to -1 and back with ++i
-    }
-}
-
-void Engine::refreshGuiAwake() {
-    if (guiAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
-        guiAwake_.erase(
-            std::remove_if(guiAwake_.begin(), guiAwake_.end(), [](const Behaviour* b) { return b->guiWake_; }),
-            guiAwake_.end());
-        guiAsleepSeen_ = gFallsAsleep;
-        return;
-    }
-    guiAwake_.clear();
-    for (Behaviour* b : guiList_)
-        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->guiWake_ || !b->guiSleeping()))
-            guiAwake_.push_back(b);
-    guiAwakeSeen_ = gSleepMoves;
-    guiAsleepSeen_ = gFallsAsleep;
-}
-
-void Engine::refreshFixedAwake() {
-    if (fixedAwakeSeen_ == gSleepMoves) {  // only falls asleep, as in refreshAwake
-        fixedAwake_.erase(
-            std::remove_if(fixedAwake_.begin(), fixedAwake_.end(), [](const Behaviour* b) { return b->stepWake_; }),
-            fixedAwake_.end());
-        fixedAsleepSeen_ = gFallsAsleep;
-        return;
-    }
-    fixedAwake_.clear();
-    for (Behaviour* b : fixedList_)
-        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->stepWake_ || !b->stepSleeping()))
-            fixedAwake_.push_back(b);
-    fixedAwakeSeen_ = gSleepMoves;
-    fixedAsleepSeen_ = gFallsAsleep;
-}
-
-void Engine::refreshAwake() {
-    if (awakeSeen_ == gSleepMoves) {
+template <Engine::Hook H>
+void Engine::refreshAwake(AwakeList& awake, const std::vector<Behaviour*>& all) {
+    if (awake.movesSeen == gSleepMoves) {
         // Only falls asleep since the list was worked out: nothing that may
         // wake a sleeper has moved, so the sleepers stay asleep and the
         // awake list only loses those that fell asleep.
-        awake_.erase(
-            std::remove_if(awake_.begin(), awake_.end(), [](const Behaviour* b) { return b->wakeA_; }),
-            awake_.end());
-        asleepSeen_ = gFallsAsleep;
+        std::erase_if(awake.list, [](const Behaviour* b) { return waitIn<H>(b) != nullptr; });
+        awake.asleepSeen = gFallsAsleep;
         return;
     }
-    awake_.clear();
-    for (Behaviour* b : updateList_)
-        if (b->started_ && b->gameObject().activeInHierarchy() && (!b->wakeA_ || !b->sleeping()))
-            awake_.push_back(b);
-    awakeSeen_ = gSleepMoves;
-    asleepSeen_ = gFallsAsleep;
+    awake.list.clear();
+    for (Behaviour* b : all)
+        if (b->started_ && b->gameObject().activeInHierarchy() && (!waitIn<H>(b) || !asleepIn<H>(b)))
+            awake.list.push_back(b);
+    awake.movesSeen = gSleepMoves;
+    awake.asleepSeen = gFallsAsleep;
 }
 
 void Engine::rebuildHookLists() {
@@ -394,13 +345,12 @@ void Engine::rebuildHookLists() {
             }
         }
     hooksDirty_ = false;
-    awakeSeen_ = gSleepMoves - 1;  // the awake lists are worked out again
-    fixedAwakeSeen_ = gSleepMoves - 1;
-    guiAwakeSeen_ = gSleepMoves - 1;
-    // Room for all, so working the awake lists out never allocates.
-    awake_.reserve(updateList_.size());
-    fixedAwake_.reserve(fixedList_.size());
-    guiAwake_.reserve(guiList_.size());
+    // The awake lists are worked out again, with room for all, so that
+    // doing it never allocates.
+    for (auto [awake, all] : {std::pair{&awake_, &updateList_}, {&fixedAwake_, &fixedList_}, {&guiAwake_, &guiList_}}) {
+        awake->movesSeen = gSleepMoves - 1;
+        awake->list.reserve(all->size());
+    }
 }
 
 void Engine::deliverContacts() {

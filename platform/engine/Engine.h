@@ -214,16 +214,36 @@ private:
     }
     void runPendingStarts();
     void rebuildHookLists();
-    [[gnu::always_inline]] inline void runUpdates();  // one caller: the frame
-    void refreshAwake();
-    [[gnu::always_inline]] inline void runFixedUpdates();  // one caller: the step
-    void refreshFixedAwake();
+    // A hook's awake behaviours: of its list, those started, of active
+    // objects and not asleep for it, in the list's order; and the counts
+    // they were worked out at.
+    struct AwakeList {
+        std::vector<Behaviour*> list;
+        std::uint64_t movesSeen = 0;   // gSleepMoves when worked out
+        std::uint64_t asleepSeen = 0;  // and gFallsAsleep
+        bool current() const { return movesSeen == gSleepMoves && asleepSeen == gFallsAsleep; }
+    };
+    enum class Hook { kUpdate, kFixed, kGui };
+    // A behaviour's place in the hook's list, what its hook sleeps on (null:
+    // awake), whether it still sleeps, and its hook run.
+    template <Hook H>
+    static std::size_t orderIn(const Behaviour* b);
+    template <Hook H>
+    static const WriteCount* waitIn(const Behaviour* b);
+    template <Hook H>
+    static bool asleepIn(Behaviour* b);
+    template <Hook H>
+    static void run(Behaviour* b);
+    // The pass over the hook's awake behaviours (all: its list).
+    template <Hook H>
+    [[gnu::always_inline]] inline void runAwake(AwakeList& awake, const std::vector<Behaviour*>& all);
+    template <Hook H>
+    void refreshAwake(AwakeList& awake, const std::vector<Behaviour*>& all);
     // Most frames nobody's GUI pass is awake and nothing may have woken one.
     void runGui() {
-        if (!guiAwake_.empty() || guiAwakeSeen_ != gSleepMoves || guiAsleepSeen_ != gFallsAsleep) runGuiPass();
+        if (!guiAwake_.list.empty() || !guiAwake_.current()) runGuiPass();
     }
     void runGuiPass();
-    void refreshGuiAwake();
     void flushDestroyed();
     void applyPendingLoad();
     void afterPass();
@@ -275,15 +295,7 @@ private:
     // Behaviours by hook, in creation order; rebuilt when objects change.
     bool hooksDirty_ = true;
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
-    std::vector<Behaviour*> awake_;  // of updateList_, those started, active and not asleep, in its order
-    std::uint64_t awakeSeen_ = 0;    // gSleepMoves when awake_ was worked out
-    std::uint64_t asleepSeen_ = 0;   // and gFallsAsleep
-    std::vector<Behaviour*> fixedAwake_;  // of fixedList_, those started, active and whose steps are not asleep
-    std::uint64_t fixedAwakeSeen_ = 0;    // gSleepMoves when fixedAwake_ was worked out
-    std::uint64_t fixedAsleepSeen_ = 0;   // and gFallsAsleep
-    std::vector<Behaviour*> guiAwake_;    // of guiList_, the same for GUI passes
-    std::uint64_t guiAwakeSeen_ = 0;      // gSleepMoves when guiAwake_ was worked out
-    std::uint64_t guiAsleepSeen_ = 0;     // and gFallsAsleep
+    AwakeList awake_, fixedAwake_, guiAwake_;  // of updateList_, fixedList_ and guiList_
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
