@@ -126,7 +126,7 @@ private:
     const GameObject* wakeObject_ = nullptr;  // whose transform wakes it, if any
     std::uint64_t seenA_ = 0, seenB_ = 0;
     std::uint32_t seenT_ = 0;
-    std::size_t updateOrder_ = 0;  // place in the engine's update list
+    std::size_t updateOrder_ = 0;  // rank in the engine's update list (rising along it)
     // Whether fixedUpdate() is skipped this time; a moved count ends the sleep.
     bool stepSleeping();
     void leaveStepSleep() {
@@ -135,7 +135,7 @@ private:
     }
     const WriteCount* stepWake_ = nullptr;  // null: its steps run
     std::uint64_t stepSeen_ = 0;
-    std::size_t fixedOrder_ = 0;  // place in the engine's fixed-step list
+    std::size_t fixedOrder_ = 0;  // rank in the engine's fixed-step list (rising along it)
     // Whether onGui() is skipped this time; a moved count ends the sleep.
     bool guiSleeping();
     void leaveGuiSleep() {
@@ -144,7 +144,7 @@ private:
     }
     const WriteCount* guiWake_ = nullptr;  // null: its GUI passes run
     std::uint64_t guiSeen_ = 0;
-    std::size_t guiOrder_ = 0;  // place in the engine's GUI list
+    std::size_t guiOrder_ = 0;  // rank in the engine's GUI list (rising along it)
 };
 
 }  // namespace engine

@@ -346,11 +346,36 @@ void Engine::rebuildHookLists() {
         }
     hooksDirty_ = false;
     // The awake lists are worked out again, with room for all, so that
-    // doing it never allocates.
+    // doing it never allocates. Emptied now: until a pass works one out it
+    // may hold behaviours freed since, which dropFreed must not look at.
     for (auto [awake, all] : {std::pair{&awake_, &updateList_}, {&fixedAwake_, &fixedList_}, {&guiAwake_, &guiList_}}) {
+        awake->list.clear();
         awake->movesSeen = gSleepMoves - 1;
         awake->list.reserve(all->size());
     }
+}
+
+void Engine::FirstFreed::note(const Behaviour* b) {
+    if (b->hooks_ & kHookUpdate) update = std::min(update, b->updateOrder_);
+    if (b->hooks_ & kHookFixedUpdate) fixed = std::min(fixed, b->fixedOrder_);
+    if (b->hooks_ & kHookGui) gui = std::min(gui, b->guiOrder_);
+}
+
+// Freed behaviours leave the hook's list and its awake list in place, the
+// rest keeping their order: destroys in flight (a shot's launch, a goal)
+// need no rebuild over every object's components, and the awake list stays
+// what it was for the others (a child left without its parent that changes
+// activeInHierarchy moves gSleepMoves, which re-lists them).
+template <Engine::Hook H>
+void Engine::dropFreed(std::size_t first, std::vector<Behaviour*>& all, AwakeList& awake) {
+    if (first == FirstFreed::kNone) return;
+    const auto freed = [](const Behaviour* b) { return b->gameObject().freeing_; };
+    const auto from = [first](std::vector<Behaviour*>& v) {
+        return std::lower_bound(v.begin(), v.end(), first,
+                                [](const Behaviour* x, std::size_t order) { return orderIn<H>(x) < order; });
+    };
+    all.erase(std::remove_if(from(all), all.end(), freed), all.end());
+    awake.list.erase(std::remove_if(from(awake.list), awake.list.end(), freed), awake.list.end());
 }
 
 void Engine::deliverContacts() {
@@ -477,6 +502,7 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     if (doomed.empty()) return;
     std::vector<GameObject*>& keptParents = keptParents_;
     keptParents.clear();
+    FirstFreed firstFreed;
     for (GameObject* o : doomed) {
         auto& comps = o->components_;
         for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
@@ -487,6 +513,7 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
                 auto* b = static_cast<Behaviour*>(c.get());
                 b->leaveStepSleep();
                 b->leaveGuiSleep();
+                firstFreed.note(b);
             }
         for (std::size_t i = 0; i < pressed_.size();) {
             if (&pressed_[i]->gameObject() == o) {
@@ -519,7 +546,11 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
                         pendingStart_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
                    objects_.end());
-    hooksDirty_ = true;
+    if (!hooksDirty_) {
+        dropFreed<Hook::kUpdate>(firstFreed.update, updateList_, awake_);
+        dropFreed<Hook::kFixed>(firstFreed.fixed, fixedList_, fixedAwake_);
+        dropFreed<Hook::kGui>(firstFreed.gui, guiList_, guiAwake_);
+    }
     for (GameObject* o : doomed) delete o;
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,6 +240,14 @@ private:
     [[gnu::always_inline]] inline void runAwake(AwakeList& awake, const std::vector<Behaviour*>& all);
     template <Hook H>
     void refreshAwake(AwakeList& awake, const std::vector<Behaviour*>& all);
+    // The lowest place in each hook's list of the behaviours being freed.
+    struct FirstFreed {
+        static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+        std::size_t update = kNone, fixed = kNone, gui = kNone;
+        void note(const Behaviour* b);
+    };
+    template <Hook H>
+    void dropFreed(std::size_t first, std::vector<Behaviour*>& all, AwakeList& awake);
     // Most frames nobody's GUI pass is awake and nothing may have woken one.
     void runGui() {
         if (!guiAwake_.list.empty() || !guiAwake_.current()) runGuiPass();
@@ -292,7 +301,8 @@ private:
     void takeThreadNotes();
     int nextSceneIndex_ = 1;
 
-    // Behaviours by hook, in creation order; rebuilt when objects change.
+    // Behaviours by hook, in creation order; rebuilt when objects or
+    // components are added, while freed ones leave in place (dropFreed).
     bool hooksDirty_ = true;
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     AwakeList awake_, fixedAwake_, guiAwake_;  // of updateList_, fixedList_ and guiList_

@@ -93,6 +93,20 @@ public:
     }
 };
 
+// Destroys the toggler's target in its update when asked to; with
+// alsoMake, makes an object in the same pass.
+class Destroyer final : public engine::Behaviour {
+public:
+    bool alsoMake = false;
+    void update() override {
+        if (!gWriteInPass) return;
+        gWriteInPass = false;
+        engine().destroy(*gToggled);
+        gLog.push_back("destroy " + gToggled->name);
+        if (alsoMake) engine().createObject("Made");
+    }
+};
+
 // A value of its own object that a step sleeper under it sleeps on.
 class CountOwner final : public engine::Behaviour {
 public:
@@ -119,6 +133,7 @@ protected:
         registry.add<GuiShower>("GuiShower");
         registry.add<Ticker>("Ticker");
         registry.add<Toggler>("Toggler");
+        registry.add<Destroyer>("Destroyer");
         registry.add<GuiWriter>("GuiWriter");
         registry.add<CountOwner>("CountOwner");
         registry.add<OwnerSleeper>("OwnerSleeper");
@@ -227,6 +242,68 @@ TEST_F(EngineSleep, AnObjectTurnedOffOrOnInThePassCountsFromThatMoment) {
     EXPECT_EQ(frame(), (Log{"A"}));
     c.setActive(true);
     EXPECT_EQ(frame(), (Log{"A", "C"}));
+}
+
+// Destroyed objects leave the passes; the others keep their turns, awake or
+// asleep, and an object made afterwards comes last.
+TEST_F(EngineSleep, DestroysLeaveTheOthersInTheirTurnsAwakeOrAsleep) {
+    auto ticker = [&](const std::string& name) -> engine::GameObject& {
+        engine::GameObject& o = e->createObject(name);
+        e->addComponent<Ticker>(o, "Ticker");
+        return o;
+    };
+    engine::GameObject& a = ticker("A");
+    shower("S");
+    e->addComponent<Destroyer>(e->createObject("D"), "Destroyer");
+    engine::GameObject& t = e->createObject("T");
+    e->addComponent<StepShower>(t, "StepShower");
+    gToggled = &ticker("B");
+    engine::GameObject& c = ticker("C");
+    EXPECT_EQ(frame(), (Log{"T:0", "A", "S:0", "B", "C"}));
+
+    // Destroyed in the pass: it has its turn, then is gone.
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"A", "destroy B", "B", "C"}));
+    EXPECT_EQ(frame(), (Log{"A", "C"}));
+    gShown = 1;
+    EXPECT_EQ(frame(), (Log{"T:1", "A", "S:1", "C"}));
+
+    // The first of the lists and the last, between frames; then one made.
+    e->destroy(a);
+    e->destroy(c);
+    EXPECT_EQ(frame(), Log{});
+    ticker("E");
+    EXPECT_EQ(frame(), Log{"E"});
+    e->destroy(t);
+    EXPECT_EQ(frame(), Log{"E"});
+    gShown = 2;
+    EXPECT_EQ(frame(), (Log{"S:2", "E"}));
+    EXPECT_EQ(gWrites.sleepers, 1u);
+}
+
+// A destroy and a making in one pass, then frames without a step (paused)
+// and more destroys: nothing looks at the freed behaviours again (the
+// sanitizer builds see to that), the engine's end included.
+TEST_F(EngineSleep, DestroysAfterAMakingAndNoStepTouchNothingFreed) {
+    e->addComponent<StepShower>(e->createObject("T1"), "StepShower");
+    engine::GameObject& t2 = e->createObject("T2");
+    e->addComponent<StepShower>(t2, "StepShower");
+    e->addComponent<Destroyer>(e->createObject("D"), "Destroyer").alsoMake = true;
+    EXPECT_EQ(frame(), (Log{"T1:0", "T2:0"}));
+    gToggled = e->find("T1");
+    e->setPaused(true);
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), Log{"destroy T1"});
+    gToggled = &t2;
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), Log{"destroy T2"});
+    e->setPaused(false);
+    gShown = 1;
+    EXPECT_EQ(frame(), Log{});
+    e->destroy(*e->find("D"));
+    frame();
+    e.reset();
+    EXPECT_EQ(gWrites.sleepers, 0u);
 }
 
 TEST_F(EngineSleep, AStepSleeperOnItsParentsCountLeavesItWhenEitherGoes) {
