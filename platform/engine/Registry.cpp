@@ -15,8 +15,9 @@ const FieldSpec* TypeInfo::field(std::string_view n) const {
     return nullptr;
 }
 MethodFn TypeInfo::method(std::string_view n) const {
-    auto it = methods.find(n);
-    return it == methods.end() ? nullptr : it->second;
+    for (const auto& m : methods)
+        if (m.name == n) return m.fn;
+    return nullptr;
 }
 StaticFn TypeInfo::staticMethod(std::string_view n) const {
     auto it = staticMethods.find(n);

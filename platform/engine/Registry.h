@@ -62,7 +62,13 @@ struct TypeInfo {
     std::uint32_t hooks = 0;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldSpec> fields;
-    std::map<std::string, MethodFn, std::less<>> methods;
+    // A few a type, looked up by name at every delayed call: a list, each
+    // name's length compared before its letters.
+    struct NamedMethod {
+        std::string name;
+        MethodFn fn;
+    };
+    std::vector<NamedMethod> methods;
     std::map<std::string, StaticFn, std::less<>> staticMethods;
 
     const FieldSpec* field(std::string_view n) const;
@@ -150,7 +156,13 @@ public:
     // A public method without arguments that bindings and delayed calls name.
     template <auto Method>
     TypeBuilder& method(std::string name) {
-        info_->methods[std::move(name)] = [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); };
+        const MethodFn fn = [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); };
+        for (auto& m : info_->methods)
+            if (m.name == name) {
+                m.fn = fn;
+                return *this;
+            }
+        info_->methods.push_back({std::move(name), fn});
         return *this;
     }
 
