@@ -193,7 +193,7 @@ void Engine::frame(float dt) {
     runStarts();
     if (hooksDirty_) rebuildHookLists();
     if (gThreadNotes.load(std::memory_order_acquire) != threadNotesSeen_) takeThreadNotes();
-    runAwake<Hook::kUpdate>(awake_, updateList_);
+    runAwake<Hook::kUpdate>();
     afterPass();
 
     if (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) runInvokes();
@@ -215,7 +215,7 @@ inline void Engine::fixedStep() {
     ++steps_;
     runStarts();
     if (hooksDirty_) rebuildHookLists();
-    runAwake<Hook::kFixed>(fixedAwake_, fixedList_);
+    runAwake<Hook::kFixed>();
     physics_->step(kFixedStep);
     if (!physics_->events().empty()) deliverContacts();
     inFixed_ = false;
@@ -283,30 +283,37 @@ inline void Engine::run(Behaviour* b) {
 // turn, as if it had looked itself. One that falls asleep has had its turn:
 // it leaves the list at the next pass.
 template <Engine::Hook H>
-inline void Engine::runAwake(AwakeList& awake, const std::vector<Behaviour*>& all) {
-    if (!awake.current()) refreshAwake<H>(awake, all);
-    // The awake list changes only in refreshAwake, here.
-    Behaviour* const* list = awake.list.data();
-    std::size_t n = awake.list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
-        run<H>(b);
+inline void Engine::runAwake() {
+    AwakeList& awake = awakeOf<H>();
+    if (!awake.current()) refreshAwake<H>();
+    // The awake list changes only in refreshAwake, out of this loop: after a
+    // run, at[-1] is still the one that ran. The loop keeps nothing else
+    // across the calls, so nothing is saved and loaded around each run.
+    Behaviour* const* at = awake.list.data();
+    Behaviour* const* end = at + awake.list.size();
+    while (at != end) {
+        run<H>(*at++);
         if (awake.movesSeen == gSleepMoves) continue;
-        const std::size_t done = orderIn<H>(b);
-        refreshAwake<H>(awake, all);
-        list = awake.list.data();
-        n = awake.list.size();
-        // Next: the first awake one after b in the hook's list.
-        const auto next = std::upper_bound(awake.list.begin(), awake.list.end(), done,
-                                           [](std::size_t order, const Behaviour* x) { return order < orderIn<H>(x); });
-        i = static_cast<std::size_t>(next - awake.list.begin()) - 1;  // wraps to -1 and back with ++i
+        at = resumeAwake<H>(orderIn<H>(at[-1]));
+        end = awake.list.data() + awake.list.size();
     }
 }
 
-void Engine::runGuiPass() { runAwake<Hook::kGui>(guiAwake_, guiList_); }
+void Engine::runGuiPass() { runAwake<Hook::kGui>(); }
 
 template <Engine::Hook H>
-void Engine::refreshAwake(AwakeList& awake, const std::vector<Behaviour*>& all) {
+Behaviour* const* Engine::resumeAwake(std::size_t done) {
+    refreshAwake<H>();
+    // The first awake one after the one that ran, in the hook's list.
+    const std::vector<Behaviour*>& awake = awakeOf<H>().list;
+    return std::upper_bound(awake.data(), awake.data() + awake.size(), done,
+                            [](std::size_t order, const Behaviour* x) { return order < orderIn<H>(x); });
+}
+
+template <Engine::Hook H>
+void Engine::refreshAwake() {
+    AwakeList& awake = awakeOf<H>();
+    const std::vector<Behaviour*>& all = listOf<H>();
     if (awake.movesSeen == gSleepMoves) {
         // Only falls asleep since the list was worked out: nothing that may
         // wake a sleeper has moved, so the sleepers stay asleep and the

@@ -235,11 +235,28 @@ private:
     static bool asleepIn(Behaviour* b);
     template <Hook H>
     static void run(Behaviour* b);
-    // The pass over the hook's awake behaviours (all: its list).
+    // The hook's list and its awake list.
     template <Hook H>
-    [[gnu::always_inline]] inline void runAwake(AwakeList& awake, const std::vector<Behaviour*>& all);
+    const std::vector<Behaviour*>& listOf() const {
+        if constexpr (H == Hook::kUpdate) return updateList_;
+        else if constexpr (H == Hook::kFixed) return fixedList_;
+        else return guiList_;
+    }
     template <Hook H>
-    void refreshAwake(AwakeList& awake, const std::vector<Behaviour*>& all);
+    AwakeList& awakeOf() {
+        if constexpr (H == Hook::kUpdate) return awake_;
+        else if constexpr (H == Hook::kFixed) return fixedAwake_;
+        else return guiAwake_;
+    }
+    // The pass over the hook's awake behaviours.
+    template <Hook H>
+    [[gnu::always_inline]] inline void runAwake();
+    template <Hook H>
+    void refreshAwake();
+    // After a run that may have woken a sleeper: the awake list worked out
+    // again, and the place in it after the one that ran (of rank done).
+    template <Hook H>
+    Behaviour* const* resumeAwake(std::size_t done);
     // The lowest place in each hook's list of the behaviours being freed.
     struct FirstFreed {
         static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
