@@ -74,11 +74,11 @@ public:
     // Once, before the object's first frame or physics step.
     virtual void start() {}
     // Each rendered frame.
-    virtual void update() {}
+    virtual void update();
     // Each fixed physics step, before the physics engine steps.
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate();
     // Each GUI pass, after the frame's callbacks and delayed calls.
-    virtual void onGui() {}
+    virtual void onGui();
     // After the physics step in which the overlap or contact began or ended.
     virtual void onTriggerEnter(GameObject& /*other*/) {}
     virtual void onTriggerExit(GameObject& /*other*/) {}

@@ -9,6 +9,13 @@
 
 namespace engine {
 
+// The passes call these only on types that override them (hooksOf): kept
+// out of the engine's sight, so its calls are plain virtual calls with no
+// guess at the empty default.
+void Behaviour::update() {}
+void Behaviour::fixedUpdate() {}
+void Behaviour::onGui() {}
+
 const FieldSpec* TypeInfo::field(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;
