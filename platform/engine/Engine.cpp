@@ -426,7 +426,8 @@ void Engine::runInvokes() {
         std::pop_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
         const Invoke call = invokes_.back();
         invokes_.pop_back();
-        if (isAlive(call.objectId) && !call.behaviour->gameObject().destroyPending()) call.method(call.behaviour);
+        // A freed object's calls left with it (freeObjects): the behaviour is alive.
+        if (!call.behaviour->gameObject().destroyPending()) call.method(call.behaviour);
     }
 }
 
@@ -437,7 +438,7 @@ void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
         return;
     }
     const double base = inFixed_ ? fixedTime_ : time_;
-    invokes_.push_back({base + static_cast<double>(delay), invokeSeq_++, b.gameObject().id(), &b, fn});
+    invokes_.push_back({base + static_cast<double>(delay), invokeSeq_++, &b, fn});
     std::push_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
 }
 
@@ -553,6 +554,14 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
                         pendingStart_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
                    objects_.end());
+    // Their delayed calls are dropped now, not looked up at their time.
+    if (!invokes_.empty()) {
+        const auto freed = [](const Invoke& call) { return call.behaviour->gameObject().freeing_; };
+        if (std::any_of(invokes_.begin(), invokes_.end(), freed)) {
+            std::erase_if(invokes_, freed);
+            std::make_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
+        }
+    }
     if (!hooksDirty_) {
         dropFreed<Hook::kUpdate>(firstFreed.update, updateList_, awake_);
         dropFreed<Hook::kFixed>(firstFreed.fixed, fixedList_, fixedAwake_);

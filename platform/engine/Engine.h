@@ -198,7 +198,6 @@ private:
     struct Invoke {
         double due;
         std::uint64_t seq;
-        std::uint64_t objectId;
         Behaviour* behaviour;
         MethodFn method;
     };

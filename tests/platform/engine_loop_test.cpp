@@ -185,4 +185,30 @@ TEST_F(EngineLoop, TheScenesStampMovesWithTheLoadedScenesAndIsNeverReused) {
     EXPECT_GT(e->scenesStamp(), last);
 }
 
+// Delayed calls run by their time, those asked at the same time in the
+// order asked; a destroyed object's calls go with it, the others' keep
+// their order.
+TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
+    auto probe = [&](const std::string& name) -> testing_support::Probe& {
+        return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+    };
+    testing_support::Probe& a = probe("A");
+    testing_support::Probe& b = probe("B");
+    testing_support::Probe& c = probe("C");
+    for (testing_support::Probe* p : {&c, &b, &a}) p->invoke("Invoked", 0.1f);
+    a.invoke("Invoked", 0.05f);
+    b.invoke("Invoked", 0.05f);
+    EXPECT_EQ(e->pendingInvokes(), 5u);
+    e->destroy(b.gameObject());
+    e->frame(0.02f);
+    EXPECT_EQ(e->pendingInvokes(), 3u);
+    probeLog().clear();
+    for (int i = 0; i < 5; ++i) e->frame(0.02f);
+    std::vector<std::string> invoked;
+    std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(invoked),
+                 [](const std::string& s) { return s.ends_with(":invoked"); });
+    EXPECT_EQ(invoked, (std::vector<std::string>{"A:invoked", "C:invoked", "A:invoked"}));
+    EXPECT_EQ(e->pendingInvokes(), 0u);
+}
+
 }  // namespace
