@@ -176,7 +176,7 @@ void Engine::frame(float dt) {
     time_ += frameDt_;
     // A pause asked for by a pointer event stops the steps still due.
     const double due = time_ + kTimeEpsilon;  // steps do not move the frame time
-    while (!paused_ && fixedTime_ + kFixedStep <= due) {
+    while (!paused_ && nextStepTime_ <= due) {
         if (!pointerQueue_.empty()) dispatchDuePointer(fixedTime_, false);
         if (paused_) break;
         fixedStep();
@@ -211,7 +211,8 @@ void Engine::step() { frame(kFixedStep); }
 inline void Engine::fixedStep() {
     inFixed_ = true;
     dispatching_ = true;
-    fixedTime_ += kFixedStep;
+    fixedTime_ = nextStepTime_;
+    nextStepTime_ = fixedTime_ + kFixedStep;
     ++steps_;
     runStarts();
     if (hooksDirty_) rebuildHookLists();

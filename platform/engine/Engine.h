@@ -357,6 +357,7 @@ private:
     Vec2 screen_ = kDefaultScreen;
 
     double time_ = 0.0, fixedTime_ = 0.0;
+    double nextStepTime_ = kFixedStep;  // fixedTime_ + kFixedStep: when the next step is due
     float frameDt_ = 0.0f;
     std::uint64_t steps_ = 0, frames_ = 0;
     bool inFixed_ = false;
