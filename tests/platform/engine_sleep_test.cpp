@@ -288,12 +288,14 @@ TEST_F(EngineSleep, DestroysAfterAMakingAndNoStepTouchNothingFreed) {
     e->addComponent<StepShower>(e->createObject("T1"), "StepShower");
     engine::GameObject& t2 = e->createObject("T2");
     e->addComponent<StepShower>(t2, "StepShower");
-    e->addComponent<Destroyer>(e->createObject("D"), "Destroyer").alsoMake = true;
+    Destroyer& d = e->addComponent<Destroyer>(e->createObject("D"), "Destroyer");
     EXPECT_EQ(frame(), (Log{"T1:0", "T2:0"}));
     gToggled = e->find("T1");
     e->setPaused(true);
+    d.alsoMake = true;
     gWriteInPass = true;
     EXPECT_EQ(frame(), Log{"destroy T1"});
+    d.alsoMake = false;
     gToggled = &t2;
     gWriteInPass = true;
     EXPECT_EQ(frame(), Log{"destroy T2"});
