@@ -313,9 +313,11 @@ void Collider::buildShape(bool create) {
 
 void Collider::sync() {
     GameObject& o = gameObject();
-    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
-    if (layer != builtLayer_) {
-        fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
+    // The layer as written is nearly always the one built (out of range it
+    // is clamped first).
+    if (o.layer.get() != builtLayer_) {
+        const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
+        if (layer != builtLayer_) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
         builtLayer_ = layer;
     }
     // Activating or deactivating an object (or an ancestor) moves its stamp
