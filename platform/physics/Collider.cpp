@@ -262,28 +262,31 @@ void Collider::buildShape(bool create) {
         const Vec2 w = o.transformPoint(p);
         return rotate({w.x - bodyPos.x, w.y - bodyPos.y}, -bodyRot);
     };
-    auto write = [&](b2Shape& shape) {
-        if (kind() == ShapeKind::Circle) {
-            auto& circle = static_cast<b2CircleShape&>(shape);
-            const Vec2 c = toBody(pts[0]);
-            circle.m_p.Set(c.x, c.y);
-            circle.m_radius = radius * std::max(std::fabs(sx), std::fabs(sy));
-        } else {
-            b2Vec2 v[kMaxShapePoints];
-            for (int i = 0; i < n; ++i) {
-                const Vec2 p = toBody(pts[i]);
-                v[i].Set(p.x, p.y);
-            }
-            setPolygon(static_cast<b2PolygonShape&>(shape), v, n);
+    // A rebuild writes the fixture's own shape in place, so the fixture keeps
+    // its contacts: a shrinking body does not leave and re-enter the
+    // triggers it is in. A new fixture copies the shape made here.
+    b2PolygonShape newPolygon;
+    b2CircleShape newCircle;
+    const bool isCircle = kind() == ShapeKind::Circle;
+    b2Shape& shape = !create ? *fixture_->GetShape()
+                     : isCircle ? static_cast<b2Shape&>(newCircle)
+                                : newPolygon;
+    if (isCircle) {
+        auto& circle = static_cast<b2CircleShape&>(shape);
+        const Vec2 c = toBody(pts[0]);
+        circle.m_p.Set(c.x, c.y);
+        circle.m_radius = radius * std::max(std::fabs(sx), std::fabs(sy));
+    } else {
+        b2Vec2 v[kMaxShapePoints];
+        for (int i = 0; i < n; ++i) {
+            const Vec2 p = toBody(pts[i]);
+            v[i].Set(p.x, p.y);
         }
-    };
+        setPolygon(static_cast<b2PolygonShape&>(shape), v, n);
+    }
 
     const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     if (create) {
-        b2PolygonShape poly;
-        b2CircleShape circle;
-        b2Shape& shape = kind() == ShapeKind::Circle ? static_cast<b2Shape&>(circle) : poly;
-        write(shape);
         b2FixtureDef def;
         def.shape = &shape;
         def.isSensor = trigger;
@@ -295,9 +298,6 @@ void Collider::buildShape(bool create) {
         guardInertia(body_, nullptr, &shape, density);
         fixture_ = body_->CreateFixture(&def);
     } else {
-        // In place, so the fixture keeps its contacts: a shrinking body does
-        // not leave and re-enter the triggers it is in.
-        write(*fixture_->GetShape());
         guardInertia(body_, nullptr, nullptr, 0.0f);
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         if (rigidBody_) rigidBody_->applyMass();
