@@ -313,8 +313,8 @@ void Collider::buildShape(bool create) {
 
 void Collider::sync() {
     GameObject& o = gameObject();
-    // The layer as written is nearly always the one built (out of range it
-    // is clamped first).
+    // Compared as written first: it is nearly always the built one. Out of
+    // range it is clamped, and only a different clamped layer refilters.
     if (o.layer.get() != builtLayer_) {
         const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
         if (layer != builtLayer_) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
