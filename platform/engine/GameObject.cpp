@@ -62,6 +62,8 @@ Vec3 GameObject::worldPosition() const {
     return {xy.x, xy.y, parent_->position().z + localPosition_.z};
 }
 
+float GameObject::worldRotation() const { return parent_->rotation() + localRotation_; }
+
 Vec3 GameObject::worldScale() const {
     const Vec3 p = parent_->lossyScale();
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};

@@ -69,7 +69,7 @@ public:
     // A root's world values are its local ones, asked for by scripts and
     // physics every step: inline, without a call.
     Vec3 position() const { return parent_ ? worldPosition() : localPosition_; }  // world position
-    float rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }  // world angle about z, degrees
+    float rotation() const { return parent_ ? worldRotation() : localRotation_; }  // world angle about z, degrees
     Vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }  // product of the local scales up the tree
     void setPosition(Vec3 world) {  // a Vec2 converts with z = 0
         if (parent_) setPositionUnderParent(world);
@@ -131,6 +131,8 @@ private:
     void setPositionUnderParent(Vec3 world);
     Vec3 worldPosition() const;
     Vec3 worldScale() const;
+    // Out of line: inline, the walk up the tree is unrolled into every caller.
+    float worldRotation() const;
     // Works out activeInHierarchy again here and under it.
     void refreshActive();
 

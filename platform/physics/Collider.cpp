@@ -101,6 +101,13 @@ bool inertiaLost(const b2Body* body, const b2Fixture* leaving, const b2Shape* jo
     return sum.centreI < 1e-4 * sum.originI;
 }
 
+b2Filter layerFilter(const LayerMatrix& layers, int layer) {
+    b2Filter filter;
+    filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+    filter.maskBits = layers.mask(layer);
+    return filter;
+}
+
 // Such a body does not turn, rather than stop the game.
 void guardInertia(b2Body* body, const b2Fixture* leaving, const b2Shape* joining, float joiningDensity) {
     if (body->GetType() == b2_dynamicBody && !body->IsFixedRotation() &&
@@ -108,6 +115,8 @@ void guardInertia(b2Body* body, const b2Fixture* leaving, const b2Shape* joining
         body->SetFixedRotation(true);
 }
 }  // namespace
+
+static_assert(kMaxShapePoints == b2_maxPolygonVertices);
 
 std::string checkConvexPolygon(const std::vector<Vec2>& pts) {
     const std::size_t n = pts.size();
@@ -127,17 +136,19 @@ std::string checkConvexPolygon(const std::vector<Vec2>& pts) {
     return {};
 }
 
-void BoxCollider::localGeometry(std::vector<Vec2>& pts, float&) const {
+int BoxCollider::localGeometry(ShapePoints& pts, float&) const {
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
-    pts.push_back({offset.x - hx, offset.y - hy});
-    pts.push_back({offset.x + hx, offset.y - hy});
-    pts.push_back({offset.x + hx, offset.y + hy});
-    pts.push_back({offset.x - hx, offset.y + hy});
+    pts[0] = {offset.x - hx, offset.y - hy};
+    pts[1] = {offset.x + hx, offset.y - hy};
+    pts[2] = {offset.x + hx, offset.y + hy};
+    pts[3] = {offset.x - hx, offset.y + hy};
+    return 4;
 }
 
-void CircleCollider::localGeometry(std::vector<Vec2>& pts, float& r) const {
-    pts.push_back(offset);
+int CircleCollider::localGeometry(ShapePoints& pts, float& r) const {
+    pts[0] = offset;
     r = radius;
+    return 1;
 }
 
 std::string Collider::validate() {
@@ -155,9 +166,9 @@ std::string Collider::validate() {
         return "expected its body within " + number(kMaxWorldCoordinate) +
                " world units of the origin, the parents' places and scales put it at [" + number(origin.x) + ", " +
                number(origin.y) + "]";
-    std::vector<Vec2> pts;
+    ShapePoints pts;
     float radius = 0.0f;
-    localGeometry(pts, radius);
+    const int n = localGeometry(pts, radius);
     // In doubles: the float result may already be out of range.
     const Vec3 s = o.lossyScale();
     const Vec3 at = o.position();
@@ -165,7 +176,8 @@ std::string Collider::validate() {
     const double c = std::cos(rot), sn = std::sin(rot);
     const double scaledRadius = static_cast<double>(radius) * std::max(std::fabs(s.x), std::fabs(s.y));
     double extent = 0.0;
-    for (const Vec2 p : pts) {
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = pts[i];
         const double x = static_cast<double>(p.x) * s.x, y = static_cast<double>(p.y) * s.y;
         const double wx = at.x + c * x - sn * y - origin.x, wy = at.y + sn * x + c * y - origin.y;
         const double e = std::hypot(wx, wy) + scaledRadius;
@@ -183,8 +195,14 @@ std::string PolygonCollider::validate() {
     return Collider::validate();
 }
 
-void PolygonCollider::localGeometry(std::vector<Vec2>& pts, float&) const {
-    for (Vec2 p : points) pts.push_back({p.x + offset.x, p.y + offset.y});
+int PolygonCollider::localGeometry(ShapePoints& pts, float&) const {
+    // Validation keeps the points to Box2D's limit; never write past it.
+    const int n = static_cast<int>(std::min<std::size_t>(points.size(), kMaxShapePoints));
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = points[static_cast<std::size_t>(i)];
+        pts[i] = {p.x + offset.x, p.y + offset.y};
+    }
+    return n;
 }
 
 void Collider::onAttach() {
@@ -205,7 +223,6 @@ void Collider::onAttach() {
         ownsBody_ = true;
     }
     ++o.physicsLinks_;
-    scratch_.reserve(b2_maxPolygonVertices);
     buildShape(true);
     engine().physics().addCollider(this);
     if (rigidBody_) rigidBody_->applyMass();
@@ -228,9 +245,9 @@ void Collider::onDetach() {
 
 void Collider::buildShape(bool create) {
     GameObject& o = gameObject();
-    scratch_.clear();
+    ShapePoints pts;
     float radius = 0.0f;
-    localGeometry(scratch_, radius);
+    const int n = localGeometry(pts, radius);
 
     // Geometry in the body's frame. An object that is its body's own object
     // (or owns its kinematic body) only scales; a child also carries its
@@ -238,76 +255,69 @@ void Collider::buildShape(bool create) {
     const GameObject& bodyObject = rigidBody_ ? rigidBody_->gameObject() : o;
     const Vec3 s = o.lossyScale();
     const float sx = guardScale(s.x), sy = guardScale(s.y);
-    const bool own = &bodyObject == &o;
     const Vec3 bodyPos = bodyObject.position();
     const float bodyRot = bodyObject.rotation();
     auto toBody = [&](Vec2 p) -> Vec2 {
-        if (own) return {p.x * sx, p.y * sy};
+        if (!onChild_) return {p.x * sx, p.y * sy};
         const Vec2 w = o.transformPoint(p);
         return rotate({w.x - bodyPos.x, w.y - bodyPos.y}, -bodyRot);
     };
-
-    b2PolygonShape poly;
-    b2CircleShape circle;
-    b2Shape* shape = nullptr;
-    if (kind() == ShapeKind::Circle) {
-        const Vec2 c = toBody(scratch_[0]);
+    // A rebuild writes the fixture's own shape in place, so the fixture keeps
+    // its contacts: a shrinking body does not leave and re-enter the
+    // triggers it is in. A new fixture copies the shape made here.
+    b2PolygonShape newPolygon;
+    b2CircleShape newCircle;
+    const bool isCircle = kind() == ShapeKind::Circle;
+    b2Shape& shape = !create ? *fixture_->GetShape()
+                     : isCircle ? static_cast<b2Shape&>(newCircle)
+                                : newPolygon;
+    if (isCircle) {
+        auto& circle = static_cast<b2CircleShape&>(shape);
+        const Vec2 c = toBody(pts[0]);
         circle.m_p.Set(c.x, c.y);
         circle.m_radius = radius * std::max(std::fabs(sx), std::fabs(sy));
-        shape = &circle;
     } else {
-        b2Vec2 v[b2_maxPolygonVertices];
-        const int n = static_cast<int>(std::min<std::size_t>(scratch_.size(), b2_maxPolygonVertices));
+        b2Vec2 v[kMaxShapePoints];
         for (int i = 0; i < n; ++i) {
-            const Vec2 p = toBody(scratch_[static_cast<std::size_t>(i)]);
+            const Vec2 p = toBody(pts[i]);
             v[i].Set(p.x, p.y);
         }
-        setPolygon(poly, v, n);
-        shape = &poly;
+        setPolygon(static_cast<b2PolygonShape&>(shape), v, n);
     }
 
     const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
-    b2Filter filter;
-    filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
-    filter.maskBits = engine().physics().layers().mask(layer);
-
     if (create) {
         b2FixtureDef def;
-        def.shape = shape;
+        def.shape = &shape;
         def.isSensor = trigger;
         def.restitution = bounciness;
         def.friction = friction;
         def.density = density;
-        def.filter = filter;
+        def.filter = layerFilter(engine().physics().layers(), layer);
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-        guardInertia(body_, nullptr, shape, density);
+        guardInertia(body_, nullptr, &shape, density);
         fixture_ = body_->CreateFixture(&def);
     } else {
-        // In place, so the fixture keeps its contacts: a shrinking body does
-        // not leave and re-enter the triggers it is in.
-        b2Shape* live = fixture_->GetShape();
-        if (kind() == ShapeKind::Circle) *static_cast<b2CircleShape*>(live) = circle;
-        else *static_cast<b2PolygonShape*>(live) = poly;
         guardInertia(body_, nullptr, nullptr, 0.0f);
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         if (rigidBody_) rigidBody_->applyMass();
+        if (builtLayer_ != layer) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
     }
-    if (builtLayer_ != layer) {
-        if (!create) fixture_->SetFilterData(filter);
-        builtLayer_ = layer;
-    }
-    placement(builtScale_, builtRel_, builtRelRot_);
+    builtLayer_ = layer;
+    // On its body's own object a collider sits at nought on the body: only
+    // its size is kept (builtRel_ and builtRelRot_ stay nought).
+    if (onChild_) placement(builtScale_, builtRel_, builtRelRot_);
+    else builtScale_ = s;
     builtStamp_ = o.transformStamp();
 }
 
 void Collider::sync() {
     GameObject& o = gameObject();
-    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
-    if (layer != builtLayer_) {
-        b2Filter filter;
-        filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
-        filter.maskBits = engine().physics().layers().mask(layer);
-        fixture_->SetFilterData(filter);
+    // Compared as written first: it is nearly always the built one. Out of
+    // range it is clamped, and only a different clamped layer refilters.
+    if (o.layer.get() != builtLayer_) {
+        const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
+        if (layer != builtLayer_) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
         builtLayer_ = layer;
     }
     // Activating or deactivating an object (or an ancestor) moves its stamp

@@ -21,6 +21,7 @@ class RigidBody;
 // far beyond any stage (a stage is 8 by 14 units).
 constexpr float kMaxShapeExtent = 100000.0f;     // world units from the body's origin, scale included
 constexpr float kMaxWorldCoordinate = 1000000.0f;  // world units from the origin
+constexpr int kMaxShapePoints = 8;  // the most points of a polygon Box2D takes
 
 enum class ShapeKind { Box, Circle, Polygon };
 
@@ -51,8 +52,10 @@ public:
 
 protected:
     // Points of the shape in the object's local space (box, polygon) or the
-    // centre and radius (circle), before the object's transform.
-    virtual void localGeometry(std::vector<Vec2>& points, float& radius) const = 0;
+    // centre and radius (circle), before the object's transform; returns how
+    // many points. A fixed array: a scaled body rebuilds its shape each step.
+    using ShapePoints = Vec2[kMaxShapePoints];
+    virtual int localGeometry(ShapePoints& points, float& radius) const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -68,7 +71,6 @@ private:
     Vec3 builtScale_{};              // object's scale when the shape was built
     Vec2 builtRel_{};                // place on the body when built (child colliders)
     float builtRelRot_ = 0.0f;
-    std::vector<Vec2> scratch_;     // kept to avoid allocating in steady steps
 };
 
 class BoxCollider final : public Collider {
@@ -77,7 +79,7 @@ public:
     ShapeKind kind() const override { return ShapeKind::Box; }
 
 protected:
-    void localGeometry(std::vector<Vec2>& points, float& radius) const override;
+    int localGeometry(ShapePoints& points, float& radius) const override;
 };
 
 class CircleCollider final : public Collider {
@@ -86,7 +88,7 @@ public:
     ShapeKind kind() const override { return ShapeKind::Circle; }
 
 protected:
-    void localGeometry(std::vector<Vec2>& points, float& radius) const override;
+    int localGeometry(ShapePoints& points, float& radius) const override;
 };
 
 class PolygonCollider final : public Collider {
@@ -96,7 +98,7 @@ public:
     std::string validate() override;
 
 protected:
-    void localGeometry(std::vector<Vec2>& points, float& radius) const override;
+    int localGeometry(ShapePoints& points, float& radius) const override;
 };
 
 // "" when the points make a convex polygon Box2D can take, else why not.

@@ -41,8 +41,7 @@ bool filtersCollide(const b2Fixture* a, const b2Fixture* b) {
 // reported: the object did not leave the trigger, it stopped existing there.
 class PhysicsWorld::Listener final : public b2ContactListener {
 public:
-    explicit Listener(std::vector<ContactEvent>& events) : events_(events) {}
-    bool inStep = false;
+    Listener(std::vector<ContactEvent>& events, const bool& inStep) : events_(events), inStep_(inStep) {}
 
     void BeginContact(b2Contact* contact) override {
         b2Fixture* a = contact->GetFixtureA();
@@ -52,7 +51,7 @@ public:
                            colliderOf(a), colliderOf(b)});
     }
     void EndContact(b2Contact* contact) override {
-        if (!inStep) return;
+        if (!inStep_) return;
         b2Fixture* a = contact->GetFixtureA();
         b2Fixture* b = contact->GetFixtureB();
         if (!(a->IsSensor() || b->IsSensor())) return;
@@ -63,11 +62,12 @@ public:
 
 private:
     std::vector<ContactEvent>& events_;
+    const bool& inStep_;
 };
 
 PhysicsWorld::PhysicsWorld()
     : world_(std::make_unique<b2World>(b2Vec2(0.0f, 0.0f))),
-      listener_(std::make_unique<Listener>(events_)) {
+      listener_(std::make_unique<Listener>(events_, inStep_)) {
     world_->SetContactListener(listener_.get());
     events_.reserve(64);
     bodies_.reserve(64);
@@ -90,11 +90,12 @@ PhysicsWorld::~PhysicsWorld() {
 // step never moves, can be left out of the write-back once and for all.
 void PhysicsWorld::addBody(RigidBody* rb) {
     bodies_.push_back(rb);
-    if (rb->body_->GetType() != b2_staticBody) movers_.push_back(rb);
+    if (rb->body_->GetType() != b2_staticBody) movers_.push_back({rb->body_, rb});
 }
 void PhysicsWorld::removeBody(RigidBody* rb) {
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), rb), bodies_.end());
-    movers_.erase(std::remove(movers_.begin(), movers_.end(), rb), movers_.end());
+    movers_.erase(std::remove_if(movers_.begin(), movers_.end(), [rb](const Mover& m) { return m.rigidBody == rb; }),
+                  movers_.end());
     events_.erase(std::remove_if(events_.begin(), events_.end(),
                                  [rb](const ContactEvent& e) {
                                      return e.a->rigidBody() == rb || e.b->rigidBody() == rb;
@@ -158,9 +159,9 @@ void PhysicsWorld::step(float dt) {
     }
 
     events_.clear();
-    listener_->inStep = true;
+    inStep_ = true;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
-    listener_->inStep = false;
+    inStep_ = false;
 
     // The write-back moves gPhysicsMoves for what it writes; when all of that
     // is brought along here (each written body and the fixtures whose place
@@ -168,8 +169,7 @@ void PhysicsWorld::step(float dt) {
     // under another body is not: the next step looks at all.
     const std::uint64_t movesBefore = gPhysicsMoves;
     std::uint64_t absorbed = 0;
-    for (RigidBody* rb : movers_) {
-        b2Body* body = rb->body_;
+    for (const auto [body, rb] : movers_) {
         if (!body->IsAwake() || !body->IsEnabled()) continue;
         GameObject& o = rb->gameObject();
         const b2Vec2 p = body->GetPosition();

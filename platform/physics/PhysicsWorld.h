@@ -76,10 +76,17 @@ private:
     class Listener;
     std::uint32_t keepPlacements(b2Body* body, std::uint32_t moved);
     std::unique_ptr<b2World> world_;
+    bool inStep_ = false;  // the listener reports trigger exits only from within a step
     std::unique_ptr<Listener> listener_;
     LayerMatrix layers_;
     std::vector<RigidBody*> bodies_;
-    std::vector<RigidBody*> movers_;  // the bodies that are not static, in bodies_'s order
+    // The bodies that are not static, in bodies_'s order, with their Box2D
+    // bodies beside them: the write-back looks at each one's flags every step.
+    struct Mover {
+        b2Body* body;
+        RigidBody* rigidBody;
+    };
+    std::vector<Mover> movers_;
     std::vector<Collider*> colliders_;
     std::vector<ContactEvent> events_;
     // gPhysicsMoves and gLayerWrites when every body and collider was last

@@ -58,17 +58,11 @@ void RigidBody::applyMass() {
     body_->SetMassData(&md);
 }
 
-Vec2 RigidBody::velocity() const {
-    const b2Vec2 v = body_->GetLinearVelocity();
-    return {v.x, v.y};
-}
 void RigidBody::setVelocity(Vec2 v) { body_->SetLinearVelocity({v.x, v.y}); }
 float RigidBody::drag() const { return body_->GetLinearDamping(); }
 void RigidBody::setDrag(float d) {
     linearDrag = d;
     body_->SetLinearDamping(d);
 }
-void RigidBody::addForce(Vec2 f) { body_->ApplyForceToCenter({f.x, f.y}, true); }
-float RigidBody::angularVelocity() const { return body_->GetAngularVelocity() * kDegreesPerRadian; }
 
 }  // namespace engine

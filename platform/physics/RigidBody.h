@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include <box2d/b2_body.h>
+
 #include "platform/engine/Component.h"
 #include "platform/math/Vec.h"
-
-class b2Body;
 
 namespace engine {
 
@@ -24,15 +24,19 @@ public:
     bool bullet = false;               // continuous collision against other moving bodies
     Vec2 initialVelocity{};            // world units per second, at creation
 
-    // --- Run-time access.
-    Vec2 velocity() const;             // world units per second
+    // --- Run-time access. Inline: every moving script asks for its speed
+    // every step.
+    Vec2 velocity() const {            // world units per second
+        const b2Vec2 v = body_->GetLinearVelocity();
+        return {v.x, v.y};
+    }
     void setVelocity(Vec2 v);
     float drag() const;                // current linear drag, 1/s
     void setDrag(float d);
     // Adds a force (mass units x world units / s^2) acting for the next step
     // only: the step gains force * dt / mass in speed.
-    void addForce(Vec2 force);
-    float angularVelocity() const;     // degrees per second
+    void addForce(Vec2 force) { body_->ApplyForceToCenter({force.x, force.y}, true); }
+    float angularVelocity() const { return body_->GetAngularVelocity() * kDegreesPerRadian; }  // degrees per second
 
     b2Body* body() const { return body_; }
     void onAttach() override;

@@ -1,4 +1,7 @@
 // Bodies follow their objects both ways; colliders scale with them.
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
@@ -58,6 +61,42 @@ TEST_F(Physics, AChildColliderChangedOnAMovingBodyIsRebuilt) {
     const auto* circle = static_cast<const b2CircleShape*>(sensor->fixture()->GetShape());
     EXPECT_FLOAT_EQ(circle->m_p.x, 0.5f);
     EXPECT_GT(player.position().x, 0.0f);
+}
+
+// A rescaled shape is rebuilt in its own fixture: the same fixture, so the
+// contacts it has go on (the player stays inside the stage area's trigger),
+// with the new size, mirrored scales included.
+TEST_F(Physics, ARescaledBoxIsRebuiltInItsOwnFixture) {
+    load("FxPlayerField");
+    engine::GameObject& area = object("StageArea");
+    auto* box = area.getComponent<engine::BoxCollider>();
+    b2Fixture* fixture = box->fixture();
+    b2Body* player = object("Player").getComponent<engine::RigidBody>()->body();
+    frames(2);
+    ASSERT_NE(player->GetContactList(), nullptr);
+    struct Case {
+        engine::Vec2 scale;
+        float halfX, halfY;
+    };
+    for (const Case c : {Case{{0.5f, 2.0f}, 15.0f, 60.0f}, Case{{2.0f, 0.25f}, 60.0f, 7.5f},
+                         Case{{-1.0f, 1.0f}, 30.0f, 30.0f}, Case{{1.0f, 1.0f}, 30.0f, 30.0f}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale.x << ", " << c.scale.y);
+        area.setLocalScale(c.scale);
+        frames(1);
+        ASSERT_EQ(box->fixture(), fixture);
+        const auto* poly = static_cast<const b2PolygonShape*>(fixture->GetShape());
+        ASSERT_EQ(poly->m_count, 4);
+        float maxX = 0.0f, maxY = 0.0f;
+        for (int i = 0; i < poly->m_count; ++i) {
+            maxX = std::max(maxX, std::fabs(poly->m_vertices[i].x));
+            maxY = std::max(maxY, std::fabs(poly->m_vertices[i].y));
+        }
+        EXPECT_FLOAT_EQ(maxX, c.halfX);
+        EXPECT_FLOAT_EQ(maxY, c.halfY);
+        const b2ContactEdge* edge = player->GetContactList();
+        ASSERT_NE(edge, nullptr);
+        EXPECT_TRUE(edge->contact->IsTouching());
+    }
 }
 
 // Steps whose only writes were the last write-back's leave the bodies and
