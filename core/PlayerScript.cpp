@@ -63,7 +63,7 @@ void PlayerScript::fixedUpdate() {
     }
 
     // 5, 6. Fall-off.
-    fallOffStep(o, *rigid2d, *sprite_, trail_, playerOutTime, engine().deltaTime());
+    fallOffStep(o, *rigid2d, *sprite_, trail_, playerOutTime);
 }
 
 void PlayerScript::onTriggerExit(engine::GameObject& other) {

@@ -31,7 +31,7 @@ void EnemyScript::fixedUpdate() {
     }
     if (speed < minSpeed && speed != 0.0f && DirectorScript::stageStatus == kPlay) rigid2d->setVelocity({0.0f, 0.0f});
 
-    fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime, engine().deltaTime());
+    fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime);
 }
 
 void EnemyScript::onTriggerExit(engine::GameObject& other) {
