@@ -20,8 +20,6 @@ void EnemyScript::start() {
 
 void EnemyScript::fixedUpdate() {
     engine::GameObject& o = gameObject();
-    enemyPos = o.position().xy();
-
     // At rest (asleep in Box2D, or stopped dead) there is nothing to cap or
     // stop: most enemies, most steps.
     const engine::Vec2 v = rigid2d->velocity();
@@ -38,6 +36,9 @@ void EnemyScript::fixedUpdate() {
         if (speed < minSpeed && speed != 0.0f && DirectorScript::stageStatus == kPlay)
             rigid2d->setVelocity({0.0f, 0.0f});
     }
+    // Only the shadow reads the place, and only during a fall-off; as a
+    // child it comes after this in the step.
+    if (enemyOutTime.get() != 0.0f) enemyPos = o.position().xy();
     fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime);
 }
 
