@@ -41,7 +41,7 @@ void DirectorScript::start() {
 
 void DirectorScript::music() {
     // The bands are in order and do not overlap: the first that reaches
-    // the stage is the only one that can hold it. Every frame asks.
+    // the stage is the only one that can hold it.
     for (std::size_t band = 0; band < kBands.size(); ++band) {
         const MusicBand& b = kBands[band];
         if (playStage > b.last) continue;
@@ -57,28 +57,31 @@ void DirectorScript::music() {
 }
 
 void DirectorScript::update() {
-    music();
-    if (stageStatus == kClear) {
+    // The music follows the stage played and its own flags, which only it
+    // writes: it can only have to change after a write of the stage state.
+    if (stateWrites.value != musicWrites_) {
+        musicWrites_ = stateWrites.value;
+        music();
+    }
+    const bool clear = stageStatus == kClear;
+    if (clear || stageStatus == kMiss) {
         time += engine().deltaTime();
-        if (time >= kOverlayDelay) {
+        // On the road to an overlay: awake every frame until it is reached.
+        if (time < kOverlayDelay) return;
+        if (clear) {
             engine().loadScene("Clear", engine::LoadMode::Additive);
             stageStatus = kClearPlay;
-            time = 0.0f;
-        }
-    }
-    if (stageStatus == kMiss) {
-        time += engine().deltaTime();
-        if (time >= kOverlayDelay) {
+        } else {
             engine().loadScene("Miss", engine::LoadMode::Additive);
             unitCount -= 1;
             engine().store().setInt(kUnitCountKey, unitCount);
             stageStatus = kMissPlay;
-            time = 0.0f;
         }
+        time = 0.0f;
     }
     // Away from the road to an overlay, nothing here changes until the
     // stage or its status is written (the music follows the stage played).
-    if (stageStatus != kClear && stageStatus != kMiss) sleepUntilMoved(stateWrites);
+    sleepUntilMoved(stateWrites);
 }
 
 void DirectorScript::Button() { audioSources[kClickSource]->play(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The spine of the game: the shared state of the whole run, the music by
 // stage band, and the half-second road from "clear"/"miss" to the overlays.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,7 @@ public:
 
 private:
     void music();
+    std::uint64_t musicWrites_ = ~std::uint64_t{0};  // the stage state's write count when the music last followed it
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "core/FallOff.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/SpriteRenderer.h"
@@ -7,8 +8,9 @@
 namespace game {
 
 void fallOffSequenceStep(engine::GameObject& o, engine::RigidBody& body, engine::SpriteRenderer& sprite,
-                         engine::TrailRenderer* trail, engine::Watched<float>& outTime, float dt) {
+                         engine::TrailRenderer* trail, engine::Watched<float>& outTime) {
     if (outTime > kFallOffEnd) {
+        const float dt = o.engine().deltaTime();
         outTime -= dt;
         const engine::Vec3 s = o.localScale();
         o.setLocalScale(engine::Vec2{s.x - kFallOffRate * dt, s.y - kFallOffRate * dt});

@@ -44,7 +44,8 @@ void PlayerScript::fixedUpdate() {
     // 2. Launch.
     const engine::Vec2 pull = D::mouseDownPos - D::mouseUpPos;
     bool launched = false;
-    if (!D::mouseDragFlag && D::mouseUpFlag && playerVelocity == 0.0f && D::stageStatus == kStandBy &&
+    // The speed first: in flight, every step, it alone says no.
+    if (playerVelocity == 0.0f && !D::mouseDragFlag && D::mouseUpFlag && D::stageStatus == kStandBy &&
         pull.length() >= kMinPull) {
         audioSources[0]->play();
         rigid2d->addForce(pull * playerSpeed);
@@ -63,7 +64,7 @@ void PlayerScript::fixedUpdate() {
     }
 
     // 5, 6. Fall-off.
-    fallOffStep(o, *rigid2d, *sprite_, trail_, playerOutTime, engine().deltaTime());
+    fallOffStep(o, *rigid2d, *sprite_, trail_, playerOutTime);
 }
 
 void PlayerScript::onTriggerExit(engine::GameObject& other) {

@@ -1,5 +1,7 @@
 #include "stage/EnemyScripts.h"
 
+#include <cmath>
+
 #include "core/DirectorScript.h"
 #include "core/FallOff.h"
 #include "platform/audio/AudioSource.h"
@@ -18,20 +20,26 @@ void EnemyScript::start() {
 
 void EnemyScript::fixedUpdate() {
     engine::GameObject& o = gameObject();
-    enemyPos = o.position().xy();
-
+    // At rest (asleep in Box2D, or stopped dead) there is nothing to cap or
+    // stop: most enemies, most steps.
     const engine::Vec2 v = rigid2d->velocity();
-    float speed = v.length();
-    // After a cap, read the body again: it keeps what Box2D made of the new
-    // value. Only a shot under way ends in rest, so launched enemies keep
-    // moving while the player aims.
-    if (speed > maxSpeed) {
-        rigid2d->setVelocity(v.normalized() * maxSpeed);
-        speed = rigid2d->velocity().length();
+    const float speedSquared = v.lengthSquared();
+    if (speedSquared != 0.0f) {
+        float speed = std::sqrt(speedSquared);
+        // After a cap, read the body again: it keeps what Box2D made of the
+        // new value. Only a shot under way ends in rest, so launched enemies
+        // keep moving while the player aims.
+        if (speed > maxSpeed) {
+            rigid2d->setVelocity(v.normalized() * maxSpeed);
+            speed = rigid2d->velocity().length();
+        }
+        if (speed < minSpeed && speed != 0.0f && DirectorScript::stageStatus == kPlay)
+            rigid2d->setVelocity({0.0f, 0.0f});
     }
-    if (speed < minSpeed && speed != 0.0f && DirectorScript::stageStatus == kPlay) rigid2d->setVelocity({0.0f, 0.0f});
-
-    fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime, engine().deltaTime());
+    // Only the shadow reads the place, and only during a fall-off; as a
+    // child it comes after this in the step.
+    if (enemyOutTime.get() != 0.0f) enemyPos = o.position().xy();
+    fallOffStep(o, *rigid2d, *sprite_, nullptr, enemyOutTime);
 }
 
 void EnemyScript::onTriggerExit(engine::GameObject& other) {

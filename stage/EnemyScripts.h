@@ -22,7 +22,7 @@ inline constexpr float kEnemyRestSpeed = 0.1f;  // below this during "play" the 
 class EnemyScript final : public HitPulse {
 public:
     engine::RigidBody* rigid2d = nullptr;
-    engine::Vec2 enemyPos{};  // world position at the beginning of the latest physics step
+    engine::Vec2 enemyPos{};  // world position at the beginning of the latest physics step of a fall-off
     float maxSpeed = kEnemyMaxSpeed;
     float minSpeed = kEnemyRestSpeed;
     engine::WriteCount outTimeWrites;  // of enemyOutTime: its shadow sleeps on it

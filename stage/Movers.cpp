@@ -28,19 +28,26 @@ void BoundedShuttleBase::fixedUpdate() {
     const float dt = engine().deltaTime();
     time += dt;
     engine::GameObject& o = gameObject();
-    if (time > kShuttlePause && moveLeftFlag)
-        o.setPosition(engine::Vec2{o.position().x - kShuttleSpeed * dt, startPos.y});
+    // The place is read again only after a write (under a parent the world
+    // place read back is not always the one written).
+    float x = o.position().x;
+    if (time > kShuttlePause && moveLeftFlag) {
+        o.setPosition(engine::Vec2{x - kShuttleSpeed * dt, startPos.y});
+        x = o.position().x;
+    }
     // The bounds are tested during the pause too: a shuttle placed beyond
     // its bound turns at once.
-    if (o.position().x < -kShuttleBound && moveLeftFlag) {
+    if (x < -kShuttleBound && moveLeftFlag) {
         moveLeftFlag = false;
         moveRightFlag = true;
         time = 0.0f;
         return;
     }
-    if (time > kShuttlePause && moveRightFlag)
-        o.setPosition(engine::Vec2{o.position().x + kShuttleSpeed * dt, startPos.y});
-    if (o.position().x > kShuttleBound && moveRightFlag) {
+    if (time > kShuttlePause && moveRightFlag) {
+        o.setPosition(engine::Vec2{x + kShuttleSpeed * dt, startPos.y});
+        x = o.position().x;
+    }
+    if (x > kShuttleBound && moveRightFlag) {
         moveRightFlag = false;
         moveLeftFlag = true;
         time = 0.0f;

@@ -121,6 +121,21 @@ TEST_F(Director, ChangingBandsStopsTheOtherTracksAndReturningRestartsTrackOne) {
     EXPECT_FALSE(DirectorScript::audioSources[1]->isPlaying());
 }
 
+// On the road to an overlay the director is awake every frame: the music
+// still follows a write of the stage, once.
+TEST_F(Director, OnTheRoadToAnOverlayABandChangeStartsItsTrackOnce) {
+    DirectorScript::stageStatus = game::kClear;
+    frames(1, 0.01f);
+    audio().clear();
+    DirectorScript::playStage = 21;
+    frames(1, 0.01f);
+    EXPECT_EQ(lastMusic(), "bgm2");
+    audio().clear();
+    frames(3, 0.01f);
+    EXPECT_EQ(lastMusic(), "");
+    EXPECT_FALSE(engine().isLoaded("Clear"));
+}
+
 TEST_F(Director, ClearWaitsHalfASecondOfFrameTimeThenLoadsTheOverlayOnce) {
     DirectorScript::stageStatus = game::kClear;
     frames(7, 0.07f);  // 0.49 s
