@@ -14,15 +14,17 @@
 // rescaled body's shape rebuilt, mass resets, enabling, a fall's filter,
 // bodies and fixtures made or destroyed): rebuilds. The ratio against the
 // step alone is kept beside it.
-// Each wrapped call's clock reads are taken off both sides (measured once:
-// box2dWrapperCost, box2dSpanCost). Frames that load a scene (the confetti,
+// The clock reads come off both sides (measured once: box2dWrapperCost,
+// box2dSpanCost): each call's own span off its figure; off the frame's, the
+// span of its own two reads once and each wrapped call's two reads. Frames that load a scene (the confetti,
 // the overlay) are left to the load benchmarks.
 //
 // Time: the engine's step. Counters per step: engine_us, box2d_us (the
 // step), teleport_us, rebuild_us; ratio (engine / (step + teleports +
 // rebuilds)), step_ratio
 // (engine / step alone); steps (measured, over all shots); clock_ns (what
-// one wrapped call's clock reads cost the engine's side).
+// one wrapped call's clock reads add to the engine's side), span_ns (what
+// an empty span measures).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -62,7 +64,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
             const auto stepCalls = static_cast<double>(bench::box2dSteps() - s0);
             const auto moveCalls = static_cast<double>(bench::box2dTeleports() - c0);
             const auto rebuildCalls = static_cast<double>(bench::box2dRebuilds() - q0);
-            engineTime += t1 - t0 - (wrapperCost + spanCost) * (stepCalls + moveCalls + rebuildCalls);
+            engineTime += t1 - t0 - spanCost - wrapperCost * (stepCalls + moveCalls + rebuildCalls);
             box2dTime += bench::box2dSeconds() - b0 - spanCost * stepCalls;
             teleportTime += bench::box2dTeleportSeconds() - m0 - spanCost * moveCalls;
             rebuildTime += bench::box2dRebuildSeconds() - r0 - spanCost * rebuildCalls;
@@ -89,7 +91,8 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
     state.counters["rebuild_us"] = rebuildSum / static_cast<double>(steps) * 1e6;
     state.counters["ratio"] = box2dSum > 0.0 ? engineSum / (box2dSum + teleportSum + rebuildSum) : 0.0;
     state.counters["step_ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
-    state.counters["clock_ns"] = (wrapperCost + spanCost) * 1e9;
+    state.counters["clock_ns"] = wrapperCost * 1e9;
+    state.counters["span_ns"] = spanCost * 1e9;
     state.counters["steps"] = static_cast<double>(steps);
 }
 
