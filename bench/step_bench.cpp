@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int kShots = 20;  // shots per stage: the time of each is its mean step
+constexpr int kClockCheckSteps = 60;  // steps of the clock check's world, about a shot's flight
 
 void BM_StageStep(benchmark::State& state, std::string stage) {
     bench::quietBox2dClock(true);
@@ -96,6 +97,60 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
     state.counters["steps"] = static_cast<double>(steps);
 }
 
+// The instrument's own check: frames that are one Box2D step and nothing
+// else, timed and corrected as BM_StageStep times a stage's frames, on a
+// small world of the size of the first stages (walls, panels, a bouncing
+// ball). Its ratio should read 1.00; what it reads above is the bias the
+// clock corrections leave on the engine's side.
+void BM_ClockCheck(benchmark::State& state) {
+    bench::quietBox2dClock(true);
+    const double wrapperCost = bench::box2dWrapperCost();
+    const double spanCost = bench::box2dSpanCost();
+    double engineSum = 0.0, box2dSum = 0.0;
+    for (auto _ : state) {
+        b2World world(b2Vec2(0.0f, 0.0f));
+        b2BodyDef wallsDef;
+        b2Body* walls = world.CreateBody(&wallsDef);
+        b2PolygonShape box;
+        for (const float side : {-1.0f, 1.0f}) {
+            box.SetAsBox(0.2f, 8.0f, b2Vec2(5.0f * side, 0.0f), 0.0f);
+            walls->CreateFixture(&box, 0.0f);
+            box.SetAsBox(5.0f, 0.2f, b2Vec2(0.0f, 8.0f * side), 0.0f);
+            walls->CreateFixture(&box, 0.0f);
+        }
+        for (int i = 0; i < 6; ++i) {
+            box.SetAsBox(0.8f, 0.2f, b2Vec2(-3.0f + static_cast<float>(i), -4.0f + static_cast<float>(i)), 0.3f * static_cast<float>(i));
+            walls->CreateFixture(&box, 0.0f);
+        }
+        b2BodyDef ballDef;
+        ballDef.type = b2_dynamicBody;
+        ballDef.bullet = true;
+        b2Body* ball = world.CreateBody(&ballDef);
+        b2CircleShape circle;
+        circle.m_radius = 0.4f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        fixture.restitution = 0.8f;
+        ball->CreateFixture(&fixture);
+        ball->SetLinearVelocity(b2Vec2(7.0f, 11.0f));
+        double engineTime = 0.0;
+        for (int i = 0; i < kClockCheckSteps; ++i) {
+            const double b0 = bench::box2dSeconds();
+            const double t0 = bench::nowSeconds();
+            world.Step(engine::kFixedStep, engine::kVelocityIterations,
+                       engine::kPositionIterations);
+            const double t1 = bench::nowSeconds();
+            engineTime += t1 - t0 - spanCost - wrapperCost;
+            box2dSum += bench::box2dSeconds() - b0 - spanCost;
+        }
+        state.SetIterationTime(engineTime / kClockCheckSteps);
+        engineSum += engineTime;
+    }
+    bench::quietBox2dClock(false);
+    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
+}
+
 // Heap calls in every step of a stage after its first, over the reference
 // shot and random ones (near it and anywhere, as pullshot_trace plays):
 // aiming, flight, hits, falls and destroys, the clear or the miss, up to
@@ -153,6 +208,7 @@ void BM_StepHeap(benchmark::State& state, std::string stage) {
 }
 
 const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_ClockCheck", BM_ClockCheck)->UseManualTime()->Iterations(kShots)->Unit(benchmark::kMicrosecond);
     for (int n = 1; n <= game::kStageCount; ++n) {
         const std::string stage = game::stageSceneName(n);
         benchmark::RegisterBenchmark(("BM_StageStep/" + stage).c_str(), BM_StageStep, stage)
