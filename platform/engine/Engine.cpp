@@ -520,6 +520,7 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
                    objects_.end());
     hooksDirty_ = true;
+    ++objectsStamp_;
     for (GameObject* o : doomed) delete o;
 }
 
@@ -547,6 +548,7 @@ Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) 
         pendingStart_.push_back(&b);
     }
     hooksDirty_ = true;
+    ++objectsStamp_;
     return ref;
 }
 
@@ -556,6 +558,7 @@ void Engine::registerObjects(const std::vector<GameObject*>& made) {
         byId_[o->id()] = o;
     }
     hooksDirty_ = true;
+    ++objectsStamp_;
 }
 
 GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneIndex, std::vector<GameObject*>& all,
