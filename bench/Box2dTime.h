@@ -23,11 +23,11 @@ std::uint64_t box2dTeleports();
 // their calls (the engine's own; Box2D's calls inside them are in them).
 double box2dRebuildSeconds();
 std::uint64_t box2dRebuilds();
-// The wrapper's clock reads, measured once. A span timed around one wrapped
-// call holds the call, box2dSpanCost (what an empty span between two clock
-// reads measures, also in the call's own figure) and box2dWrapperCost
-// (the rest of the two reads): both come off the engine's side per call,
-// the span off the call's figure.
+// The clock reads, measured once. A span timed around k wrapped calls holds
+// the work, the calls, box2dSpanCost once (what an empty span between two
+// clock reads measures) and box2dWrapperCost k times (what a wrapped call's
+// two reads add to a span around it); each call's own figure holds the call
+// and box2dSpanCost.
 double box2dWrapperCost();
 double box2dSpanCost();
 

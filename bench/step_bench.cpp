@@ -14,15 +14,17 @@
 // rescaled body's shape rebuilt, mass resets, enabling, a fall's filter,
 // bodies and fixtures made or destroyed): rebuilds. The ratio against the
 // step alone is kept beside it.
-// Each wrapped call's clock reads are taken off both sides (measured once:
-// box2dWrapperCost, box2dSpanCost). Frames that load a scene (the confetti,
+// The clock reads come off both sides (measured once: box2dWrapperCost,
+// box2dSpanCost): each call's own span off its figure; off the frame's, the
+// span of its own two reads once and each wrapped call's two reads. Frames that load a scene (the confetti,
 // the overlay) are left to the load benchmarks.
 //
 // Time: the engine's step. Counters per step: engine_us, box2d_us (the
 // step), teleport_us, rebuild_us; ratio (engine / (step + teleports +
 // rebuilds)), step_ratio
 // (engine / step alone); steps (measured, over all shots); clock_ns (what
-// one wrapped call's clock reads cost the engine's side).
+// one wrapped call's clock reads add to the engine's side), span_ns (what
+// an empty span measures).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSupport.h"
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr int kShots = 20;  // shots per stage: the time of each is its mean step
+constexpr int kClockCheckSteps = 60;  // steps of the clock check's world, about a shot's flight
 
 void BM_StageStep(benchmark::State& state, std::string stage) {
     bench::quietBox2dClock(true);
@@ -62,7 +65,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
             const auto stepCalls = static_cast<double>(bench::box2dSteps() - s0);
             const auto moveCalls = static_cast<double>(bench::box2dTeleports() - c0);
             const auto rebuildCalls = static_cast<double>(bench::box2dRebuilds() - q0);
-            engineTime += t1 - t0 - (wrapperCost + spanCost) * (stepCalls + moveCalls + rebuildCalls);
+            engineTime += t1 - t0 - spanCost - wrapperCost * (stepCalls + moveCalls + rebuildCalls);
             box2dTime += bench::box2dSeconds() - b0 - spanCost * stepCalls;
             teleportTime += bench::box2dTeleportSeconds() - m0 - spanCost * moveCalls;
             rebuildTime += bench::box2dRebuildSeconds() - r0 - spanCost * rebuildCalls;
@@ -89,8 +92,63 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
     state.counters["rebuild_us"] = rebuildSum / static_cast<double>(steps) * 1e6;
     state.counters["ratio"] = box2dSum > 0.0 ? engineSum / (box2dSum + teleportSum + rebuildSum) : 0.0;
     state.counters["step_ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
-    state.counters["clock_ns"] = (wrapperCost + spanCost) * 1e9;
+    state.counters["clock_ns"] = wrapperCost * 1e9;
+    state.counters["span_ns"] = spanCost * 1e9;
     state.counters["steps"] = static_cast<double>(steps);
+}
+
+// The instrument's own check: frames that are one Box2D step and nothing
+// else, timed and corrected as BM_StageStep times a stage's frames, on a
+// small world of the size of the first stages (walls, panels, a bouncing
+// ball). Its ratio should read 1.00; what it reads above is the bias the
+// clock corrections leave on the engine's side.
+void BM_ClockCheck(benchmark::State& state) {
+    bench::quietBox2dClock(true);
+    const double wrapperCost = bench::box2dWrapperCost();
+    const double spanCost = bench::box2dSpanCost();
+    double engineSum = 0.0, box2dSum = 0.0;
+    for (auto _ : state) {
+        b2World world(b2Vec2(0.0f, 0.0f));
+        b2BodyDef wallsDef;
+        b2Body* walls = world.CreateBody(&wallsDef);
+        b2PolygonShape box;
+        for (const float side : {-1.0f, 1.0f}) {
+            box.SetAsBox(0.2f, 8.0f, b2Vec2(5.0f * side, 0.0f), 0.0f);
+            walls->CreateFixture(&box, 0.0f);
+            box.SetAsBox(5.0f, 0.2f, b2Vec2(0.0f, 8.0f * side), 0.0f);
+            walls->CreateFixture(&box, 0.0f);
+        }
+        for (int i = 0; i < 6; ++i) {
+            box.SetAsBox(0.8f, 0.2f, b2Vec2(-3.0f + static_cast<float>(i), -4.0f + static_cast<float>(i)), 0.3f * static_cast<float>(i));
+            walls->CreateFixture(&box, 0.0f);
+        }
+        b2BodyDef ballDef;
+        ballDef.type = b2_dynamicBody;
+        ballDef.bullet = true;
+        b2Body* ball = world.CreateBody(&ballDef);
+        b2CircleShape circle;
+        circle.m_radius = 0.4f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        fixture.restitution = 0.8f;
+        ball->CreateFixture(&fixture);
+        ball->SetLinearVelocity(b2Vec2(7.0f, 11.0f));
+        double engineTime = 0.0;
+        for (int i = 0; i < kClockCheckSteps; ++i) {
+            const double b0 = bench::box2dSeconds();
+            const double t0 = bench::nowSeconds();
+            world.Step(engine::kFixedStep, engine::kVelocityIterations,
+                       engine::kPositionIterations);
+            const double t1 = bench::nowSeconds();
+            engineTime += t1 - t0 - spanCost - wrapperCost;
+            box2dSum += bench::box2dSeconds() - b0 - spanCost;
+        }
+        state.SetIterationTime(engineTime / kClockCheckSteps);
+        engineSum += engineTime;
+    }
+    bench::quietBox2dClock(false);
+    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
 }
 
 // Heap calls in every step of a stage after its first, over the reference
@@ -150,6 +208,7 @@ void BM_StepHeap(benchmark::State& state, std::string stage) {
 }
 
 const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_ClockCheck", BM_ClockCheck)->UseManualTime()->Iterations(kShots)->Unit(benchmark::kMicrosecond);
     for (int n = 1; n <= game::kStageCount; ++n) {
         const std::string stage = game::stageSceneName(n);
         benchmark::RegisterBenchmark(("BM_StageStep/" + stage).c_str(), BM_StageStep, stage)

@@ -3,7 +3,10 @@
 // (tools/bench_instructions.sh). Each stage's reference shot is played
 // twice from a fresh game: once to learn which frames are steps in flight,
 // then again, the same to the bit, with callgrind collecting only in those
-// frames. Without callgrind it only plays.
+// frames. Without callgrind it only plays. Last, an empty pair of the
+// requests that turn collection on and off is counted alone ("toggles N"):
+// each request is counted from inside itself, so every counted frame holds
+// what the pair costs, which comes off the engine's side.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +17,8 @@
 #include "bench/Box2dTime.h"
 
 namespace {
+
+constexpr int kEmptyPairs = 1000;
 
 // One play of the shot; counted says which frames are steps in flight (filled
 // when learning, followed when collecting).
@@ -57,5 +62,11 @@ int main(int argc, char** argv) {
         std::printf("%s %zu\n", stage.c_str(), n);
         CALLGRIND_DUMP_STATS_AT(stage.c_str());
     }
+    for (int i = 0; i < kEmptyPairs; ++i) {
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    std::printf("toggles %d\n", kEmptyPairs);
+    CALLGRIND_DUMP_STATS_AT("toggles");
     return 0;
 }

@@ -46,7 +46,8 @@ inside && /^ *}/ {
     if (rec["error_occurred"] == "true") { other[++no] = n " | failed: " rec["error_message"] }
     else if (kind == "BM_StageStep") {
         stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"] + rec["rebuild_us"]
-        ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; clockNs = rec["clock_ns"]
+        ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; clockNs = rec["clock_ns"]; spanNs = rec["span_ns"]
+    } else if (kind == "BM_ClockCheck") { clockCheck = rec["ratio"]
     } else if (kind == "BM_StepHeap") {
         ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]; hOthers += rec["other_thread_allocs"]
         if (rec["max_allocs"] > hMax) hMax = rec["max_allocs"]
@@ -91,7 +92,9 @@ END {
         printf "Against b2World::Step alone: by time median %.3f, worst %s %.3f", median(trs, ns), wts, sratio[wts]
         if (ni) printf "; by instructions median %.3f, worst %s %.3f", median(irs, ni), wis, irs[wisIdx]
         print "."
-        printf "Each wrapped Box2D call'"'"'s clock reads cost %.0f ns, taken off the engine'"'"'s side per call (and an empty span'"'"'s off the call'"'"'s own figure).\n", clockNs
+        if (clockCheck != "") printf "The clock corrections'"'"' own check: a frame that is one Box2D step alone reads %.3f (1.000 is no bias).\n", clockCheck
+        print "Instructions: each counted frame less what the pair of callgrind requests around it counts of itself (measured on an empty pair)."
+        printf "Clock reads: each wrapped Box2D call'"'"'s cost %.0f ns, taken off the engine'"'"'s side per call; an empty span measures %.0f ns, taken off each call'"'"'s own figure and once off each frame'"'"'s.\n", clockNs, spanNs
     }
     if (nh) {
         print ""

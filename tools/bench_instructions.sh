@@ -4,7 +4,10 @@
 # step benchmark times): one table row per stage, the worst named. Free of
 # the noise of times. Usage: tools/bench_instructions.sh [--raw] [BUILD_DIR]
 # (default build-bench, as tools/bench.sh makes it); --raw prints a line
-# "stage steps engine box2d moves rebuilds" per stage instead of the table. Moves
+# "stage steps engine box2d moves rebuilds toggles" per stage instead of the
+# table (toggles: what the requests that turn collection on and off around a
+# frame count of themselves, measured on an empty pair and already taken
+# off the engine's figure). Moves
 # and rebuilds are Box2D's own work outside its step: the teleports
 # (b2Body::SetTransform) of the bodies scripts put somewhere, and its other
 # calls that change the world (shapes built or rebuilt for a rescaled body,
@@ -56,21 +59,25 @@ echo "$stages" | xargs -P "$(nproc)" -I{} sh -c \
   'valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$1/$2.cg" "$0" "$2" >"$1/$2.steps" 2>"$1/$2.log"' \
   "$tool" "$out" {}
 for s in $stages; do
-  f=$(ls "$out/$s.cg".* 2>/dev/null | head -n 1 || true)
-  steps=$(cut -d' ' -f2 "$out/$s.steps" 2>/dev/null || true)
-  if [ -z "$f" ] || [ -z "$steps" ]; then echo "$s - - - - -"; continue; fi
+  f="$out/$s.cg.1"  # the stage; .2 is the empty pair of toggles
+  steps=$(awk -v s="$s" '$1 == s { print $2 }' "$out/$s.steps" 2>/dev/null || true)
+  pairs=$(awk '$1 == "toggles" { print $2 }' "$out/$s.steps" 2>/dev/null || true)
+  if [ ! -f "$f" ] || [ ! -f "$out/$s.cg.2" ] || [ -z "$steps" ] || [ -z "$pairs" ]; then echo "$s - - - - - -"; continue; fi
   # Everything collected (the engine's frames), then Box2D's step in it and
-  # its other calls: teleports and the rest.
+  # its other calls: teleports and the rest; last what one frame's pair of
+  # toggles adds.
   calls=$(awk "$arcs" "$f")
-  callgrind_annotate --inclusive=yes "$f" 2>/dev/null | tr -d ',' | awk -v s="$s" -v n="$steps" -v c="$calls" '
+  toggles=$(callgrind_annotate "$out/$s.cg.2" 2>/dev/null | tr -d ',' | awk -v p="$pairs" '/PROGRAM TOTALS/ { print $1 / p; exit }')
+  callgrind_annotate --inclusive=yes "$f" 2>/dev/null | tr -d ',' | awk -v s="$s" -v n="$steps" -v c="$calls" -v t="$toggles" '
     /PROGRAM TOTALS/ && e == "" { e = $1 }
-    END { print s, n, e, c }'
+    END { printf "%s %s %.0f %s %s\n", s, n, e - t * n, c, t }'
 done >"$out/all"
 if [ -n "$raw" ]; then cat "$out/all"; exit 0; fi
 awk '
-  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4; mv[k] = $5 + $6; tp[k] = $5; rb[k] = $6 }
+  { s[++k] = $1; n[k] = $2; e[k] = $3; b[k] = $4; mv[k] = $5 + $6; tp[k] = $5; rb[k] = $6; if ($7 != "-") tg = $7 }
   END {
     print "Physics step in flight, instructions per step (callgrind; goal: engine / Box2D at most 1.05 on the worst stage)"
+    print "Engine: each counted frame less what the pair of callgrind requests around it counts of itself (" tg " instructions, counted on an empty pair)"
     print "Box2D: its step, the teleports of the bodies the stage scripts move (b2Body::SetTransform) and its other calls that change the world (rebuilds: shapes, masses, filters, bodies)"
     print "| Stage | Engine | Box2D | Engine / Box2D | Box2D step alone | Box2D teleports | Box2D rebuilds | Engine / Box2D step alone | Steps |"
     print "|---|---|---|---|---|---|---|---|---|"

@@ -568,6 +568,7 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
         dropFreed<Hook::kFixed>(firstFreed.fixed, fixedList_, fixedAwake_);
         dropFreed<Hook::kGui>(firstFreed.gui, guiList_, guiAwake_);
     }
+    ++objectsStamp_;
     for (GameObject* o : doomed) delete o;
 }
 
@@ -595,6 +596,7 @@ Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) 
         pendingStart_.push_back(&b);
     }
     hooksDirty_ = true;
+    ++objectsStamp_;
     return ref;
 }
 
@@ -604,6 +606,7 @@ void Engine::registerObjects(const std::vector<GameObject*>& made) {
         byId_[o->id()] = o;
     }
     hooksDirty_ = true;
+    ++objectsStamp_;
 }
 
 GameObject* Engine::build(const ObjectDesc& d, GameObject* parent, int sceneIndex, std::vector<GameObject*>& all,

@@ -140,6 +140,9 @@ public:
     GameObject* spawn(const Prefab& prefab, Vec3 position, float rotation);
     bool isAlive(std::uint64_t id) const { return byId_.count(id) != 0; }
     const std::vector<GameObject*>& objects() const { return objects_; }
+    // Moves whenever an object is added or freed or gains a component, so a
+    // list kept of some of the objects is made again only then.
+    std::uint64_t objectsStamp() const { return objectsStamp_; }
     // Builds an empty object (tests, tools).
     GameObject& createObject(std::string name);
     // Adds a registered component to a live object and attaches it at once
@@ -305,6 +308,7 @@ private:
     Random random_;
 
     std::vector<GameObject*> objects_;  // in creation order; owned
+    std::uint64_t objectsStamp_ = 0;
     std::unordered_map<std::uint64_t, GameObject*> byId_;
     std::uint64_t nextId_ = 1;
     std::vector<std::string> loadedScenes_;

@@ -81,6 +81,57 @@ TEST_F(Motion, ANewObjectIsDrawnWhereItIsUntilItHasTwoSteps) {
     EXPECT_EQ(poses_->drawPose(late).position, (Vec2{1.0f, 1.0f}));
 }
 
+// Between the last two steps means from where it was a step before, though
+// nothing wrote it then: a body that rested, an object carried by a body.
+TEST_F(Motion, WhatStartsMovingOrIsCarriedIsDrawnBetweenSteps) {
+    engine::GameObject& carried = engine_->createObject("Carried");
+    engine_->addComponentByName(carried, "SpriteRenderer");
+    carried.setParent(ball_);
+    auto* body = ball_->getComponent<engine::RigidBody>();
+    body->setVelocity({0.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) engine_->step();
+    const float rest = ball_->position().x;
+    body->setVelocity({kSpeed, 0.0f});
+    engine_->frame(0.03f);  // one step and half of the next
+    const float moved = ball_->position().x, t = engine_->interpolation();
+    ASSERT_GT(moved, rest);
+    for (const engine::GameObject* o : std::vector<const engine::GameObject*>{ball_, &carried}) {
+        SCOPED_TRACE(o->name);
+        EXPECT_NEAR(poses_->drawPose(*o).position.x, rest + (moved - rest) * t, 1e-4f);
+    }
+}
+
+// What did not draw at both of the last two steps is drawn where it is: an
+// object that only now has a sprite, one that was off, one made after
+// another was destroyed.
+TEST_F(Motion, WhatDidNotDrawAtBothStepsIsDrawnWhereItIs) {
+    engine::GameObject& gains = engine_->createObject("Gains");
+    engine_->addComponent<engine::RigidBody>(gains, "RigidBody").setVelocity({kSpeed, 0.0f});
+    engine::GameObject& off = engine_->createObject("Off");
+    engine_->addComponentByName(off, "SpriteRenderer");
+    engine_->addComponent<engine::RigidBody>(off, "RigidBody").setVelocity({kSpeed, 0.0f});
+    engine_->frame(0.05f);
+    off.setActive(false);
+    engine_->step();
+    engine_->addComponentByName(gains, "SpriteRenderer");
+    off.setActive(true);
+    engine_->destroy(*ball_);
+    engine_->frame(0.0f);  // the destroy is done
+    engine::GameObject& made = engine_->createObject("Made");
+    engine_->addComponentByName(made, "SpriteRenderer");
+    engine_->addComponent<engine::RigidBody>(made, "RigidBody").setVelocity({kSpeed, 0.0f});
+    engine_->frame(0.02f);  // one step and half of the next
+    for (const engine::GameObject* o : std::vector<const engine::GameObject*>{&gains, &off, &made}) {
+        SCOPED_TRACE(o->name);
+        EXPECT_EQ(poses_->drawPose(*o).position, o->position().xy());
+    }
+    engine_->frame(0.02f);  // one more step: now all three have two
+    for (const engine::GameObject* o : std::vector<const engine::GameObject*>{&gains, &off, &made}) {
+        SCOPED_TRACE(o->name);
+        EXPECT_NEAR(poses_->drawPose(*o).position.x, o->position().x - kSpeed * engine::kFixedStep * (1.0f - engine_->interpolation()), 1e-4f);
+    }
+}
+
 TEST_F(Motion, TurnsBlendTheShortWayRound) {
     const engine::sdl::Pose a{{0, 0}, 170.0f, {1, 1}}, b{{0, 0}, -170.0f, {1, 1}};
     EXPECT_NEAR(engine::sdl::blend(a, b, 0.5f).rotation, 180.0f, 1e-3f);

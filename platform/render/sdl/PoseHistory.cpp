@@ -8,8 +8,6 @@
 namespace engine::sdl {
 
 namespace {
-constexpr std::uint64_t kSweepEvery = 64;  // steps between removals of gone objects
-
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
 
 bool draws(const GameObject& o, const TypeInfo* sprite, const TypeInfo* trail) {
@@ -42,20 +40,44 @@ PoseHistory::PoseHistory(Engine& engine)
 
 PoseHistory::~PoseHistory() { engine_.setStepObserver(outer_); }
 
-void PoseHistory::record() {
-    const std::uint64_t step = engine_.stepCount();
-    for (const GameObject* o : engine_.objects()) {
-        if (!o->activeInHierarchy() || !draws(*o, spriteType_, trailType_)) continue;
-        const Pose now = worldPose(*o);
-        auto [it, fresh] = entries_.try_emplace(o->id());
-        Entry& e = it->second;
-        // Only a pose of the step just before counts as the previous one.
-        e.previous = !fresh && e.step + 1 == step ? e.last : now;
+void PoseHistory::update(Entry& e, const GameObject& o, std::uint64_t step, bool stampsHold) {
+    // Only a pose of the step just before counts as the previous one.
+    const bool follows = e.step + 1 == step;
+    if (follows && stampsHold && e.stamp == o.transformStamp()) {
+        // Nothing it follows was written since: where it was, it is.
+        e.previous = e.last;
+    } else {
+        const Pose now = worldPose(o);
+        e.previous = follows ? e.last : now;
         e.last = now;
-        e.step = step;
+        e.stamp = o.transformStamp();
     }
-    if (step % kSweepEvery == 0)
-        std::erase_if(entries_, [step](const auto& kv) { return kv.second.step + 1 < step; });
+    e.step = step;
+}
+
+void PoseHistory::list() {
+    ++listings_;
+    drawn_.clear();
+    for (const GameObject* o : engine_.objects()) {
+        if (!draws(*o, spriteType_, trailType_)) continue;
+        Entry& e = entries_[o->id()];
+        e.listed = listings_;
+        drawn_.push_back({o, &e});
+    }
+    // The gone objects' entries, and those of objects that no longer draw.
+    std::erase_if(entries_, [this](const auto& kv) { return kv.second.listed != listings_; });
+    listedStamp_ = engine_.objectsStamp();
+}
+
+void PoseHistory::record() {
+    // Freeing an object can leave a child a root without a transform write
+    // (one parented to it after its destroy was asked for), so after a
+    // change of the objects every pose is worked out again.
+    const bool changed = listings_ == 0 || engine_.objectsStamp() != listedStamp_;
+    if (changed) list();
+    const std::uint64_t step = engine_.stepCount();
+    for (const Drawn& d : drawn_)
+        if (d.object->activeInHierarchy()) update(*d.entry, *d.object, step, !changed);
 }
 
 Pose PoseHistory::drawPose(const GameObject& o) const {

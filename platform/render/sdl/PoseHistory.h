@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/math/Vec.h"
@@ -42,13 +43,25 @@ public:
 private:
     struct Entry {
         Pose previous, last;
-        std::uint64_t step = 0;  // the step that recorded last
+        std::uint64_t step = ~std::uint64_t{0};  // the step that recorded last; none yet
+        std::uint32_t stamp = 0;  // the object's transform stamp when last was worked out
+        std::uint64_t listed = 0;  // the listing that found it drawing
     };
+    struct Drawn {
+        const GameObject* object;
+        Entry* entry;
+    };
+    void list();
+    static void update(Entry& e, const GameObject& o, std::uint64_t step, bool stampsHold);
+
     Engine& engine_;
     std::function<void()> outer_;  // the observer that was there before
     const TypeInfo* spriteType_;
     const TypeInfo* trailType_;
-    std::unordered_map<std::uint64_t, Entry> entries_;
+    std::unordered_map<std::uint64_t, Entry> entries_;  // by object id; elements stay put
+    // The objects that draw, made again when the engine's objects change.
+    std::vector<Drawn> drawn_;
+    std::uint64_t listedStamp_ = 0, listings_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -570,18 +570,6 @@ bool Redraw::drawUnder(const DrawList& frame, std::size_t split) {
     // only what differs from it is drawn again.
     const bool fromPicture = !underValid_ && valid_ && !wholeAlways_;
     if (fromPicture) {
-        SDL_RenderFlush(renderer_);
-        SDL_Rect view{origin_.x, origin_.y, w_, h_};
-        const SDL_Rect all{0, 0, surface_->w, surface_->h};
-        if (SDL_IntersectRect(&view, &all, &view)) {
-            if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-            for (int y = view.y; y < view.y + view.h; ++y)
-                std::memcpy(static_cast<Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch + view.x * 4,
-                            static_cast<const Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
-                                view.x * 4,
-                            static_cast<std::size_t>(view.w) * 4);
-            if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-        }
         lastUnder_ = last_;
         underValid_ = true;
     }
@@ -590,15 +578,32 @@ bool Redraw::drawUnder(const DrawList& frame, std::size_t split) {
     if (underValid_) {
         match(below_, lastUnder_);
         changedRects(below_, lastUnder_, {0, 0}, why);
-        if (fromPicture && why == Whole::kNot) {
-            // The last picture shows the front end's layers too.
-            const SDL_Rect view{0, 0, w_, h_};
-            for (const SDL_Rect& r : layerRects_) {
-                SDL_Rect in{};
-                if (SDL_IntersectRect(&r, &view, &in)) rects_.push_back(in);
+    }
+    // Drawn whole, the picture under needs no copy of the last one first.
+    if (fromPicture && why == Whole::kNot) {
+        SDL_RenderFlush(renderer_);
+        SDL_Rect view{origin_.x, origin_.y, w_, h_};
+        const SDL_Rect all{0, 0, surface_->w, surface_->h};
+        if (SDL_IntersectRect(&view, &all, &view)) {
+            if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+                underValid_ = false;
+                rects_ = frameRects;
+                return false;
             }
-            mergeRects();
+            for (int y = view.y; y < view.y + view.h; ++y)
+                std::memcpy(static_cast<Uint8*>(under_->pixels) + static_cast<std::ptrdiff_t>(y) * under_->pitch + view.x * 4,
+                            static_cast<const Uint8*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch +
+                                view.x * 4,
+                            static_cast<std::size_t>(view.w) * 4);
+            if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
         }
+        // The last picture shows the front end's layers too.
+        const SDL_Rect inView{0, 0, w_, h_};
+        for (const SDL_Rect& r : layerRects_) {
+            SDL_Rect in{};
+            if (SDL_IntersectRect(&r, &inView, &in)) rects_.push_back(in);
+        }
+        mergeRects();
     }
     const SDL_Rect viewport{origin_.x, origin_.y, w_, h_};
     SDL_RenderSetViewport(underRenderer_, &viewport);
