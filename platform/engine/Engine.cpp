@@ -50,21 +50,21 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
     seenT_ = moved ? moved->transformStamp_ : 0;
 }
 
-void Behaviour::sleepStepsUntilMoved(const WriteCount& count) {
-    if (stepWake_) --stepWake_->sleepers;
+namespace {
+// A fixed step's or a GUI pass's sleep on one count, in place of the one it
+// had.
+void sleepOnCount(const WriteCount*& wake, std::uint64_t& seen, const WriteCount& count) {
+    if (wake) --wake->sleepers;
     ++count.sleepers;
     ++gFallsAsleep;
-    stepWake_ = &count;
-    stepSeen_ = count.value;
+    wake = &count;
+    seen = count.value;
 }
+}  // namespace
 
-void Behaviour::sleepGuiUntilMoved(const WriteCount& count) {
-    if (guiWake_) --guiWake_->sleepers;
-    ++count.sleepers;
-    ++gFallsAsleep;
-    guiWake_ = &count;
-    guiSeen_ = count.value;
-}
+void Behaviour::sleepStepsUntilMoved(const WriteCount& count) { sleepOnCount(stepWake_, stepSeen_, count); }
+
+void Behaviour::sleepGuiUntilMoved(const WriteCount& count) { sleepOnCount(guiWake_, guiSeen_, count); }
 
 void Behaviour::wake() {
     --wakeA_->sleepers;
