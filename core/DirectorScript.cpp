@@ -58,9 +58,10 @@ void DirectorScript::music() {
 
 void DirectorScript::update() {
     // The music follows the stage played and its own flags, which only it
-    // writes: it can only have to change after a write of the stage state.
-    if (stateWrites.value != musicWrites_) {
-        musicWrites_ = stateWrites.value;
+    // writes: it can only have to change after a write of the stage played
+    // (not of the status alone).
+    if (livesStageWrites.value != musicWrites_) {
+        musicWrites_ = livesStageWrites.value;
         music();
     }
     const bool clear = stageStatus == kClear;
