@@ -118,6 +118,9 @@ public:
 private:
     void music();
     std::uint64_t musicWrites_ = ~std::uint64_t{0};  // livesStageWrites when the music last followed it
+    enum class Road : std::uint8_t { kNone, kClear, kMiss };  // on the way to no overlay, "clear"'s or "miss"'s
+    Road road_ = Road::kNone;
+    std::uint64_t roadWrites_ = ~std::uint64_t{0};  // stateWrites when road_ was worked out
 };
 
 }  // namespace game
