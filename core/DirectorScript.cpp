@@ -58,13 +58,20 @@ void DirectorScript::music() {
 
 void DirectorScript::update() {
     // The music follows the stage played and its own flags, which only it
-    // writes: it can only have to change after a write of the stage state.
-    if (stateWrites.value != musicWrites_) {
-        musicWrites_ = stateWrites.value;
+    // writes: it can only have to change after a write of the stage played
+    // (not of the status alone).
+    if (livesStageWrites.value != musicWrites_) {
+        musicWrites_ = livesStageWrites.value;
         music();
     }
-    const bool clear = stageStatus == kClear;
-    if (clear || stageStatus == kMiss) {
+    // Which road the status is on changes only with a write of it: on the
+    // road's frames the status is not compared again.
+    if (stateWrites.value != roadWrites_) {
+        roadWrites_ = stateWrites.value;
+        road_ = stageStatus == kClear ? Road::kClear : stageStatus == kMiss ? Road::kMiss : Road::kNone;
+    }
+    if (road_ != Road::kNone) {
+        const bool clear = road_ == Road::kClear;
         time += engine().deltaTime();
         // On the road to an overlay: awake every frame until it is reached.
         if (time < kOverlayDelay) return;

@@ -38,6 +38,40 @@ inline constexpr int kMostStoredLives = 1'000'000;
 inline constexpr float kOverlayDelay = 0.5f;   // seconds from clear/miss to its overlay
 inline constexpr int kClickSource = 5;         // director's audio source of the button click
 
+// A shared value whose writes move two counts (engine::Watched moves one):
+// the stage played is followed with the status by some and with the lives
+// by others.
+template <class T>
+class WatchedTwice {
+public:
+    WatchedTwice(engine::WriteCount& a, engine::WriteCount& b, T value = T{}) : a_(&a), b_(&b), value_(value) {}
+    WatchedTwice(const WatchedTwice&) = delete;
+    WatchedTwice& operator=(const WatchedTwice&) = delete;
+
+    WatchedTwice& operator=(const T& v) {
+        value_ = v;
+        noted();
+        return *this;
+    }
+    WatchedTwice& operator+=(const T& v) {
+        value_ += v;
+        noted();
+        return *this;
+    }
+
+    operator const T&() const { return value_; }
+    const T& get() const { return value_; }
+
+private:
+    void noted() {
+        a_->note();
+        b_->note();
+    }
+    engine::WriteCount* a_;
+    engine::WriteCount* b_;
+    T value_;
+};
+
 class DirectorScript final : public engine::Behaviour {
 public:
     // --- Shared state of the run. Build settings first.
@@ -49,14 +83,19 @@ public:
     inline static engine::Vec2 mouseUpPos{};
     inline static bool mouseDragFlag = false;
     inline static bool mouseUpFlag = false;
-    // Every write of the stage status, the lives and the stage played: what
-    // shows only them sleeps until it moves.
+    // Every write of the stage status and of the stage played: what follows
+    // them sleeps until it moves.
     inline static engine::WriteCount stateWrites;
+    // Every write of the lives and of the stage played: what shows only them
+    // sleeps on this one, so the status writes of a shot (the launch, the
+    // clear) leave it asleep.
+    inline static engine::WriteCount livesStageWrites;
     inline static engine::Watched<std::string> stageStatus{stateWrites};  // "" until the first stage or the menu button
     // The director object's audio sources: 0-4 music tracks, 5 the click.
     inline static std::vector<engine::AudioSource*> audioSources;
-    inline static engine::Watched<int> unitCount{stateWrites, kStartingLives};  // lives left; may be 0 or negative
-    inline static engine::Watched<int> playStage{stateWrites, 0};  // 1-60 on a stage, 0 in the menu, 61 at the ending
+    inline static engine::Watched<int> unitCount{livesStageWrites, kStartingLives};  // lives left; may be 0 or negative
+    // 1-60 on a stage, 0 in the menu, 61 at the ending.
+    inline static WatchedTwice<int> playStage{stateWrites, livesStageWrites, 0};
     inline static int clearStage = 0;  // highest stage cleared
     inline static bool bgm1On = false, bgm2On = false, bgm3On = false, bgm4On = false, bgm5On = false;
 
@@ -78,7 +117,10 @@ public:
 
 private:
     void music();
-    std::uint64_t musicWrites_ = ~std::uint64_t{0};  // the stage state's write count when the music last followed it
+    std::uint64_t musicWrites_ = ~std::uint64_t{0};  // livesStageWrites when the music last followed it
+    enum class Road : std::uint8_t { kNone, kClear, kMiss };  // on the way to no overlay, "clear"'s or "miss"'s
+    Road road_ = Road::kNone;
+    std::uint64_t roadWrites_ = ~std::uint64_t{0};  // stateWrites when road_ was worked out
 };
 
 }  // namespace game

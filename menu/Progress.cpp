@@ -34,18 +34,22 @@ void ProgressScript::update() {
     }
     const std::string& status = D::stageStatus;
     if (status == seenStatus) return;
-    seenStatus = status;
+    seenStatus = {};
     if (status == kMiss) {
+        seenStatus = kMiss;
         missedThisTry = true;
         ++missesInRow;
     } else if (status == kClear) {
+        seenStatus = kClear;
         missesInRow = 0;
         starEarned = stage >= 1 && stage <= kLastStage && !missedThisTry && !hintThisTry;
     } else if (status == kClearPlay) {
+        seenStatus = kClearPlay;
         // Stored with the card, not in the frame of the clear, which
         // already stores the progress: one write to the device a frame.
         if (starEarned && !hasStar(engine().store(), stage)) engine().store().setInt(starKey(stage), 1);
     } else if (status == kStandBy) {
+        seenStatus = kStandBy;
         starEarned = false;
     }
 }
@@ -54,7 +58,7 @@ void ProgressScript::reset() {
     tryStage = 0;
     missedThisTry = hintThisTry = starEarned = hintArmed = false;
     missesInRow = 0;
-    seenStatus.clear();
+    seenStatus = {};
     D::stateWrites.note();  // a sleeping script looks again
 }
 

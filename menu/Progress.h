@@ -6,6 +6,7 @@
 // progress, one key a stage ("star12": 1), which a build without stars
 // reads and keeps without looking at them; a missing key is no star.
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Component.h"
 
@@ -30,7 +31,10 @@ public:
     inline static int missesInRow = 0;          // on this stage since its last clear
     inline static bool starEarned = false;      // the last clear earned its stage's star, stored when its card comes in
     inline static bool hintArmed = false;       // the next start of the stage plays the hint
-    inline static std::string seenStatus;       // the status at the last frame
+    // The status at the last look, if it is one acted on below (the others
+    // are all one to it: ""). A view of the status's constant: kept without
+    // a copy of the text at every write.
+    inline static std::string_view seenStatus;
 
     void update() override;
 

@@ -57,22 +57,25 @@ void GhostPathScript::statusWritten() {
 
 void GhostPathScript::followStatus() {
     const std::string& status = D::stageStatus;
-    if (status != seenStatus_) {
-        if (status == kPlay) {
-            // A new shot: the ghost goes, and this one is recorded.
-            clearDots();
-            path.clear();
-            pathStage = D::playStage;
-            pathMissed = false;
-        } else if (status == kMiss) {
-            pathMissed = pathStage == D::playStage;
-        } else if (status == kClear) {
-            pathMissed = false;
-        } else if (status == kStandBy) {
-            dots_.clear();  // a new scene: the old dots went with it
-            if (pathMissed && pathStage == D::playStage) showDots();
-        }
-        seenStatus_ = status;
+    if (status == seenStatus_) return;
+    seenStatus_ = {};
+    if (status == kPlay) {
+        seenStatus_ = kPlay;
+        // A new shot: the ghost goes, and this one is recorded.
+        clearDots();
+        path.clear();
+        pathStage = D::playStage;
+        pathMissed = false;
+    } else if (status == kMiss) {
+        seenStatus_ = kMiss;
+        pathMissed = pathStage == D::playStage;
+    } else if (status == kClear) {
+        seenStatus_ = kClear;
+        pathMissed = false;
+    } else if (status == kStandBy) {
+        seenStatus_ = kStandBy;
+        dots_.clear();  // a new scene: the old dots went with it
+        if (pathMissed && pathStage == D::playStage) showDots();
     }
 }
 

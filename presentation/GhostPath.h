@@ -4,6 +4,7 @@
 // aim can be corrected, until the next launch.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,9 @@ private:
     void followStatus();
     void statusWritten();
     void record();  // the player's place, if it moved far enough
-    std::string seenStatus_;
+    // The status at the last look, if it is one acted on (the others are
+    // all one to it: ""), as a view of its constant: no copy of the text.
+    std::string_view seenStatus_;
     std::uint64_t seenWrites_ = ~std::uint64_t{0};  // the stage state's write count at the last look
     bool playing_ = false;                          // the status was "play" then
     std::vector<std::pair<std::uint64_t, engine::GameObject*>> dots_;  // the dots shown, by id

@@ -19,7 +19,7 @@ void RowPlaced::placeAt(engine::Vec3 world) {
     stamp_ = o.transformStamp();
 }
 
-void RowPlaced::rest() { sleepUntilMoved(DirectorScript::stateWrites, gameObject()); }
+void RowPlaced::rest() { sleepUntilMoved(DirectorScript::livesStageWrites, gameObject()); }
 
 template <int K>
 void UnitCount<K>::update() {

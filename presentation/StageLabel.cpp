@@ -7,7 +7,7 @@ namespace game {
 
 void StageLabelScript::update() {
     // The label follows only the stage played: no update until it is written.
-    sleepUntilMoved(DirectorScript::stateWrites);
+    sleepUntilMoved(DirectorScript::livesStageWrites);
     const int stage = stageBeingPlayed() ? DirectorScript::playStage : 0;
     if (stage == shown_) return;
     shown_ = stage;

@@ -2,6 +2,8 @@
 // The short scale pulse of a struck body: two steps up, two down, then back
 // to the scale it started with, as five delayed calls over 0.1 s. Written
 // once for the enemy and the panel.
+#include <string_view>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 #include "platform/math/Vec.h"
@@ -11,8 +13,8 @@ namespace game {
 inline constexpr float kPulseStep = 0.05f;  // scale added or taken per call, each axis
 
 struct PulseCall {
-    float delay;         // seconds after the hit
-    const char* method;  // delayed-call target
+    float delay;              // seconds after the hit
+    std::string_view method;  // delayed-call target (its length known here, not counted at each hit)
 };
 
 inline constexpr PulseCall kPulseCalls[] = {

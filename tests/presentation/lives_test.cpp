@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/DirectorScript.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/GameTest.h"
 #include "support/CaseName.h"
 
@@ -82,6 +83,29 @@ TEST_F(LivesDisplayInPlay, FollowsALifeLostAndComesBackWhenMovedElsewhere) {
     EXPECT_EQ(bar.position(), (engine::Vec3{0.0f, 6.5f, 10.0f}));
     EXPECT_EQ(icon3.position(), (engine::Vec3{-1.9f, 7.5f, 0.0f}));
     EXPECT_EQ(object("LifeIcon1").position(), (engine::Vec3{-2.5f, 6.5f, 0.0f}));
+}
+
+// The row follows the lives and the stage played, apart from the status:
+// a write of the stage alone (no scene load, no status) still moves it, and
+// the pause button, which follows the status and the stage.
+TEST_F(LivesDisplayInPlay, AStageWrittenAloneStillMovesTheRowAndThePauseButton) {
+    std::string err;
+    ASSERT_TRUE(game::boot(engine(), &err)) << err;
+    DirectorScript::playStage = 1;
+    load("Stage1");
+    DirectorScript::unitCount = 3;
+    frames(2);
+    DirectorScript::stageStatus = game::kPlay;
+    frames(1);
+    const auto* pauseButton = object("PauseButton").getComponent<engine::SpriteRenderer>();
+    ASSERT_EQ(pauseButton->sprite.id, "button_pause");
+    ASSERT_EQ(object("LifeIcon1").position(), (engine::Vec3{-2.5f, 6.5f, 0.0f}));
+
+    DirectorScript::playStage = 0;
+    frames(1);
+    EXPECT_EQ(object("LifeIcon1").position(), (engine::Vec3{-2.5f, 7.5f, 0.0f}));
+    EXPECT_EQ(object("TopBar").position(), (engine::Vec3{0.0f, 7.5f, 10.0f}));
+    EXPECT_EQ(pauseButton->sprite.id, "");
 }
 
 }  // namespace
