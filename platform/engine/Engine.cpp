@@ -121,7 +121,6 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     destroyBatch_.reserve(64);
     destroySubtree_.reserve(64);
     contactDoomed_.reserve(64);
-    keptParents_.reserve(64);
     pointerQueue_.reserve(16);
     pointerBatch_.reserve(16);
     for (auto* v : {&pressed_, &pointerSurfaces_, &pointerTargets_}) v->reserve(16);
@@ -488,20 +487,32 @@ void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 }
 
 void Engine::flushDestroyed() {
-    // The batch and the subtree are members that keep their room, so a
+    // The batch and the doomed list are members that keep their room, so a
     // step that destroys allocates nothing; detaching may destroy more,
-    // which makes the next batch.
+    // which makes the next batch. The whole batch is freed at once, so the
+    // engine's lists are walked once however many roots it has.
     while (!pendingDestroy_.empty()) {
         destroyBatch_.clear();
         destroyBatch_.swap(pendingDestroy_);
+        std::vector<GameObject*>& doomed = destroySubtree_;
+        doomed.clear();
         for (GameObject* root : destroyBatch_) {
-            if (!isAlive(root->id())) continue;
-            destroySubtree_.clear();
-            collectSubtree(root, destroySubtree_);
-            std::reverse(destroySubtree_.begin(), destroySubtree_.end());
-            freeObjects(destroySubtree_);
+            if (root->freeing_) continue;  // under a root earlier in the batch
+            const std::size_t from = doomed.size();
+            collectDoomed(root, doomed);
+            // Each root's children before their parents, the roots in turn.
+            std::reverse(doomed.begin() + static_cast<std::ptrdiff_t>(from), doomed.end());
         }
+        freeObjects(doomed);
     }
+}
+
+void Engine::collectDoomed(GameObject* o, std::vector<GameObject*>& out) {
+    o->freeing_ = true;
+    out.push_back(o);
+    // One under it destroyed earlier in the batch is already listed.
+    for (GameObject* c : o->children_)
+        if (!c->freeing_) collectDoomed(c, out);
 }
 
 // In one pass over the engine's lists, whatever the number: each object's
@@ -509,8 +520,6 @@ void Engine::flushDestroyed() {
 // parents), then the lists drop them all at once and they are deleted.
 void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     if (doomed.empty()) return;
-    std::vector<GameObject*>& keptParents = keptParents_;
-    keptParents.clear();
     FirstFreed firstFreed;
     for (GameObject* o : doomed) {
         auto& comps = o->components_;
@@ -524,37 +533,37 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
                 b->leaveGuiSleep();
                 firstFreed.note(b);
             }
-        for (std::size_t i = 0; i < pressed_.size();) {
-            if (&pressed_[i]->gameObject() == o) {
-                pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
-                left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
-                pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
         o->freeing_ = true;
         byId_.erase(o->id());
     }
+    for (std::size_t i = 0; i < pressed_.size();) {
+        if (pressed_[i]->gameObject().freeing_) {
+            pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
+            left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
+            pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Surviving parents lose their doomed children. Siblings come together
+    // in the list, so a parent is mostly seen once; one seen again finds
+    // nothing left to drop.
+    const GameObject* lastKept = nullptr;
     for (GameObject* o : doomed) {
-        if (o->parent_ && !o->parent_->freeing_) keptParents.push_back(o->parent_);
+        GameObject* p = o->parent_;
+        if (p && !p->freeing_ && p != lastKept) {
+            lastKept = p;
+            std::erase_if(p->children_, [](const GameObject* c) { return c->freeing_; });
+        }
         for (GameObject* c : o->children_)
             if (!c->freeing_) {
                 c->parent_ = nullptr;
                 c->refreshActive();
             }
     }
-    std::sort(keptParents.begin(), keptParents.end());
-    keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
-    for (GameObject* p : keptParents) {
-        auto& kids = p->children_;
-        kids.erase(std::remove_if(kids.begin(), kids.end(), [](GameObject* c) { return c->freeing_; }), kids.end());
-    }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Behaviour* b) { return b->gameObject().freeing_; }),
-                        pendingStart_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
-                   objects_.end());
+    if (!pendingStart_.empty())
+        std::erase_if(pendingStart_, [](const Behaviour* b) { return b->gameObject().freeing_; });
+    std::erase_if(objects_, [](const GameObject* o) { return o->freeing_; });
     // Their delayed calls are dropped now, not looked up at their time.
     if (!invokes_.empty()) {
         const auto freed = [](const Invoke& call) { return call.behaviour->gameObject().freeing_; };

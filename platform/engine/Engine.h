@@ -288,6 +288,8 @@ private:
     void attach(const std::vector<GameObject*>& made);
     void registerObjects(const std::vector<GameObject*>& made);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    // The subtree of a root of a destroy batch, marked as being freed.
+    void collectDoomed(GameObject* o, std::vector<GameObject*>& out);
     void markPending(GameObject& o);
     void unloadNonPersistent();
     void freeObjects(const std::vector<GameObject*>& doomed);
@@ -330,7 +332,6 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
     std::vector<GameObject*> contactDoomed_;  // deliverContacts's objects due for destruction, kept for its room
-    std::vector<GameObject*> keptParents_;    // freeObjects' surviving parents, kept for its room
 
     struct PendingLoad {
         std::string name;
