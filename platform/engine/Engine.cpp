@@ -444,6 +444,16 @@ void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
 
 // --- Objects -------------------------------------------------------------
 
+std::vector<GameObject*>::const_iterator Engine::firstFrom(std::uint64_t id) const {
+    return std::lower_bound(objects_.begin(), objects_.end(), id,
+                            [](const GameObject* o, std::uint64_t v) { return o->id() < v; });
+}
+
+bool Engine::isAlive(std::uint64_t id) const {
+    const auto it = firstFrom(id);
+    return it != objects_.end() && (*it)->id() == id;
+}
+
 GameObject* Engine::find(std::string_view name) const {
     for (GameObject* o : objects_)
         if (o->name == name && o->activeInHierarchy()) return o;
@@ -521,6 +531,7 @@ void Engine::collectDoomed(GameObject* o, std::vector<GameObject*>& out) {
 void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     if (doomed.empty()) return;
     FirstFreed firstFreed;
+    std::uint64_t firstId = std::numeric_limits<std::uint64_t>::max();
     for (GameObject* o : doomed) {
         auto& comps = o->components_;
         for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
@@ -534,7 +545,7 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
                 firstFreed.note(b);
             }
         o->freeing_ = true;
-        byId_.erase(o->id());
+        firstId = std::min(firstId, o->id());
     }
     for (std::size_t i = 0; i < pressed_.size();) {
         if (pressed_[i]->gameObject().freeing_) {
@@ -563,7 +574,10 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     }
     if (!pendingStart_.empty())
         std::erase_if(pendingStart_, [](const Behaviour* b) { return b->gameObject().freeing_; });
-    std::erase_if(objects_, [](const GameObject* o) { return o->freeing_; });
+    // The list is by id: those made before the first doomed one stay put.
+    const auto from = objects_.begin() + (firstFrom(firstId) - objects_.cbegin());
+    objects_.erase(std::remove_if(from, objects_.end(), [](const GameObject* o) { return o->freeing_; }),
+                   objects_.end());
     // Their delayed calls are dropped now, not looked up at their time.
     if (!invokes_.empty()) {
         const auto freed = [](const Invoke& call) { return call.behaviour->gameObject().freeing_; };
@@ -611,8 +625,8 @@ Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) 
 
 void Engine::registerObjects(const std::vector<GameObject*>& made) {
     for (GameObject* o : made) {
+        assert((objects_.empty() || objects_.back()->id() < o->id()) && "objects are listed by rising id");
         objects_.push_back(o);
-        byId_[o->id()] = o;
     }
     hooksDirty_ = true;
     ++objectsStamp_;

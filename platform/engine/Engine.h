@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -138,7 +137,8 @@ public:
     void makePersistent(GameObject& object);
     // A copy of a template object at a world position and angle.
     GameObject* spawn(const Prefab& prefab, Vec3 position, float rotation);
-    bool isAlive(std::uint64_t id) const { return byId_.count(id) != 0; }
+    bool isAlive(std::uint64_t id) const;
+    // In creation order, which is the order of their ids.
     const std::vector<GameObject*>& objects() const { return objects_; }
     // Moves whenever an object is added or freed or gains a component, so a
     // list kept of some of the objects is made again only then.
@@ -309,9 +309,12 @@ private:
     std::ostream* diagnostics_ = nullptr;
     Random random_;
 
-    std::vector<GameObject*> objects_;  // in creation order; owned
+    // In creation order, so by rising id (an object's id is taken when it is
+    // built, and it is listed before anything built after it); owned.
+    std::vector<GameObject*> objects_;
     std::uint64_t objectsStamp_ = 0;
-    std::unordered_map<std::uint64_t, GameObject*> byId_;
+    // The first place in objects_ of an id or of the next one alive.
+    std::vector<GameObject*>::const_iterator firstFrom(std::uint64_t id) const;
     std::uint64_t nextId_ = 1;
     std::vector<std::string> loadedScenes_;
     std::vector<int> loadedIndices_;  // the scene index of each, for its objects
