@@ -189,8 +189,7 @@ void Engine::frame(float dt) {
     if (!pointerQueue_.empty())
         dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
-    runStarts();
-    if (hooksDirty_) rebuildHookLists();
+    runSetup();
     if (gThreadNotes.load(std::memory_order_acquire) != threadNotesSeen_) takeThreadNotes();
     runAwake<Hook::kUpdate>();
     afterPass();
@@ -213,8 +212,7 @@ inline void Engine::fixedStep() {
     fixedTime_ = nextStepTime_;
     nextStepTime_ = fixedTime_ + kFixedStep;
     ++steps_;
-    runStarts();
-    if (hooksDirty_) rebuildHookLists();
+    runSetup();
     runAwake<Hook::kFixed>();
     physics_->step(kFixedStep);
     if (!physics_->events().empty()) deliverContacts();
@@ -231,6 +229,13 @@ void Engine::afterPass() {
     if (!pendingDestroy_.empty()) flushDestroyed();
     if (!pendingLoads_.empty()) applyPendingLoad();
     if (!pendingDestroy_.empty() || !pendingLoads_.empty()) queued_ = true;
+}
+
+void Engine::runPendingSetup() {
+    if (!pendingStart_.empty()) runPendingStarts();
+    if (hooksDirty_) rebuildHookLists();
+    // Starts held back (of an inactive object) are looked at again each pass.
+    setupDue_ = !pendingStart_.empty();
 }
 
 void Engine::runPendingStarts() {
@@ -619,6 +624,7 @@ Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) 
         pendingStart_.push_back(&b);
     }
     hooksDirty_ = true;
+    setupDue_ = true;
     ++objectsStamp_;
     return ref;
 }
@@ -628,7 +634,9 @@ void Engine::registerObjects(const std::vector<GameObject*>& made) {
         assert((objects_.empty() || objects_.back()->id() < o->id()) && "objects are listed by rising id");
         objects_.push_back(o);
     }
+    // Their behaviours' starts are listed by attach, which follows.
     hooksDirty_ = true;
+    setupDue_ = true;
     ++objectsStamp_;
 }
 

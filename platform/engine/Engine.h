@@ -211,10 +211,13 @@ private:
     };
 
     [[gnu::always_inline]] inline void fixedStep();  // one caller: the frame
-    // Before each pass; most have no start waiting.
-    void runStarts() {
-        if (!pendingStart_.empty()) runPendingStarts();
+    // Before the fixed step and the update pass: starts that are due, then
+    // the hook lists rebuilt if objects or components were added. Most
+    // passes have neither, which one flag says.
+    void runSetup() {
+        if (setupDue_) runPendingSetup();
     }
+    void runPendingSetup();
     void runPendingStarts();
     void rebuildHookLists();
     // A hook's awake behaviours: of its list, those started, of active
@@ -329,6 +332,7 @@ private:
     // Behaviours by hook, in creation order; rebuilt when objects or
     // components are added, while freed ones leave in place (dropFreed).
     bool hooksDirty_ = true;
+    bool setupDue_ = true;  // a start may be waiting or hooksDirty_ is set
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     AwakeList awake_, fixedAwake_, guiAwake_;  // of updateList_, fixedList_ and guiList_
     std::vector<Behaviour*> pendingStart_;
