@@ -41,7 +41,7 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
     ++a.sleepers;
     if (b) ++b->sleepers;
     if (moved) ++moved->sleepers_;
-    ++gFallsAsleep;
+    ++gAwakeChanges;  // it leaves the awake list
     wakeA_ = &a;
     wakeB_ = b;
     wakeObject_ = moved;
@@ -56,7 +56,7 @@ namespace {
 void sleepOnCount(const WriteCount*& wake, std::uint64_t& seen, const WriteCount& count) {
     if (wake) --wake->sleepers;
     ++count.sleepers;
-    ++gFallsAsleep;
+    ++gAwakeChanges;  // it leaves the awake list
     wake = &count;
     seen = count.value;
 }
@@ -248,7 +248,7 @@ void Engine::runPendingStarts() {
         }
         pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
         b->started_ = true;
-        ++gSleepMoves;  // the awake lists hold only started behaviours
+        noteSleepMove();  // the awake lists hold only started behaviours
         if (b->hooks_ & kHookStart) b->start();
     }
 }
@@ -324,7 +324,7 @@ void Engine::refreshAwake() {
         // wake a sleeper has moved, so the sleepers stay asleep and the
         // awake list only loses those that fell asleep.
         std::erase_if(awake.list, [](const Behaviour* b) { return waitIn<H>(b) != nullptr; });
-        awake.asleepSeen = gFallsAsleep;
+        awake.changesSeen = gAwakeChanges;
         return;
     }
     awake.list.clear();
@@ -332,7 +332,7 @@ void Engine::refreshAwake() {
         if (b->started_ && b->gameObject().activeInHierarchy() && (!waitIn<H>(b) || !asleepIn<H>(b)))
             awake.list.push_back(b);
     awake.movesSeen = gSleepMoves;
-    awake.asleepSeen = gFallsAsleep;
+    awake.changesSeen = gAwakeChanges;
 }
 
 void Engine::rebuildHookLists() {
@@ -363,6 +363,7 @@ void Engine::rebuildHookLists() {
     for (auto [awake, all] : {std::pair{&awake_, &updateList_}, {&fixedAwake_, &fixedList_}, {&guiAwake_, &guiList_}}) {
         awake->list.clear();
         awake->movesSeen = gSleepMoves - 1;
+        awake->changesSeen = gAwakeChanges - 1;
         awake->list.reserve(all->size());
     }
 }

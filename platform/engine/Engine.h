@@ -225,9 +225,9 @@ private:
     // they were worked out at.
     struct AwakeList {
         std::vector<Behaviour*> list;
-        std::uint64_t movesSeen = 0;   // gSleepMoves when worked out
-        std::uint64_t asleepSeen = 0;  // and gFallsAsleep
-        bool current() const { return movesSeen == gSleepMoves && asleepSeen == gFallsAsleep; }
+        std::uint64_t movesSeen = 0;    // gSleepMoves when worked out
+        std::uint64_t changesSeen = 0;  // and gAwakeChanges, which moves with it
+        bool current() const { return changesSeen == gAwakeChanges; }
     };
     enum class Hook { kUpdate, kFixed, kGui };
     // A behaviour's place in the hook's list, what its hook sleeps on (null:

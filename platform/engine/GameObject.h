@@ -124,7 +124,7 @@ private:
     void touch() {
         ++transformStamp_;
         gPhysicsMoves += physicsLinks_;
-        if (sleepers_) ++gSleepMoves;
+        if (sleepers_) noteSleepMove();
         if (!children_.empty()) touchChildren();
     }
     void touchChildren();
