@@ -580,6 +580,10 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     }
     if (!pendingStart_.empty())
         std::erase_if(pendingStart_, [](const Behaviour* b) { return b->gameObject().freeing_; });
+    // A destroy still pending for one freed here (a replacing load's unload)
+    // goes with it.
+    if (!pendingDestroy_.empty())
+        std::erase_if(pendingDestroy_, [](const GameObject* o) { return o->freeing_; });
     // The list is by id: those made before the first doomed one stay put.
     const auto from = objects_.begin() + (firstFrom(firstId) - objects_.cbegin());
     objects_.erase(std::remove_if(from, objects_.end(), [](const GameObject* o) { return o->freeing_; }),
@@ -800,9 +804,6 @@ void Engine::unloadNonPersistent() {
         if (!o->parent() && !o->persistent()) collectSubtree(o, doomed);
     std::reverse(doomed.begin(), doomed.end());
     freeObjects(doomed);
-    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                         [this](GameObject* o) { return !isAlive(o->id()); }),
-                          pendingDestroy_.end());
 }
 
 bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* error) {

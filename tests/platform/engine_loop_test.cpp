@@ -259,4 +259,16 @@ TEST_F(EngineLoop, ADestroyBatchFreesEachRootsChildrenFirstAndEveryObjectOnce) {
     EXPECT_EQ(kept.children()[0]->name, "K2");
 }
 
+// A destroy still pending when a replacing load frees the object anyway
+// goes with it: the next pass frees nothing twice (the sanitizer builds
+// see to that).
+TEST_F(EngineLoop, ADestroyPendingWhenALoadFreesItsObjectGoesWithIt) {
+    load("FxProbeOrder");
+    const std::size_t count = e->objects().size();
+    e->destroy(*e->objects().front());
+    load("FxProbeOrder");
+    e->frame(engine::kFixedStep);
+    EXPECT_EQ(e->objects().size(), count);
+}
+
 }  // namespace
