@@ -41,7 +41,7 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
     ++a.sleepers;
     if (b) ++b->sleepers;
     if (moved) ++moved->sleepers_;
-    ++gFallsAsleep;
+    ++gAwakeChanges;  // it leaves the awake list
     wakeA_ = &a;
     wakeB_ = b;
     wakeObject_ = moved;
@@ -56,7 +56,7 @@ namespace {
 void sleepOnCount(const WriteCount*& wake, std::uint64_t& seen, const WriteCount& count) {
     if (wake) --wake->sleepers;
     ++count.sleepers;
-    ++gFallsAsleep;
+    ++gAwakeChanges;  // it leaves the awake list
     wake = &count;
     seen = count.value;
 }
@@ -121,7 +121,6 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     destroyBatch_.reserve(64);
     destroySubtree_.reserve(64);
     contactDoomed_.reserve(64);
-    keptParents_.reserve(64);
     pointerQueue_.reserve(16);
     pointerBatch_.reserve(16);
     for (auto* v : {&pressed_, &pointerSurfaces_, &pointerTargets_}) v->reserve(16);
@@ -190,8 +189,7 @@ void Engine::frame(float dt) {
     if (!pointerQueue_.empty())
         dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
-    runStarts();
-    if (hooksDirty_) rebuildHookLists();
+    runSetup();
     if (gThreadNotes.load(std::memory_order_acquire) != threadNotesSeen_) takeThreadNotes();
     runAwake<Hook::kUpdate>();
     afterPass();
@@ -214,8 +212,7 @@ inline void Engine::fixedStep() {
     fixedTime_ = nextStepTime_;
     nextStepTime_ = fixedTime_ + kFixedStep;
     ++steps_;
-    runStarts();
-    if (hooksDirty_) rebuildHookLists();
+    runSetup();
     runAwake<Hook::kFixed>();
     physics_->step(kFixedStep);
     if (!physics_->events().empty()) deliverContacts();
@@ -234,6 +231,13 @@ void Engine::afterPass() {
     if (!pendingDestroy_.empty() || !pendingLoads_.empty()) queued_ = true;
 }
 
+void Engine::runPendingSetup() {
+    if (!pendingStart_.empty()) runPendingStarts();
+    if (hooksDirty_) rebuildHookLists();
+    // Starts held back (of an inactive object) are looked at again each pass.
+    setupDue_ = !pendingStart_.empty();
+}
+
 void Engine::runPendingStarts() {
     // Index loop: a start may create objects whose starts also run now.
     for (std::size_t i = 0; i < pendingStart_.size();) {
@@ -244,7 +248,7 @@ void Engine::runPendingStarts() {
         }
         pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
         b->started_ = true;
-        ++gSleepMoves;  // the awake lists hold only started behaviours
+        noteSleepMove();  // the awake lists hold only started behaviours
         if (b->hooks_ & kHookStart) b->start();
     }
 }
@@ -320,7 +324,7 @@ void Engine::refreshAwake() {
         // wake a sleeper has moved, so the sleepers stay asleep and the
         // awake list only loses those that fell asleep.
         std::erase_if(awake.list, [](const Behaviour* b) { return waitIn<H>(b) != nullptr; });
-        awake.asleepSeen = gFallsAsleep;
+        awake.changesSeen = gAwakeChanges;
         return;
     }
     awake.list.clear();
@@ -328,7 +332,7 @@ void Engine::refreshAwake() {
         if (b->started_ && b->gameObject().activeInHierarchy() && (!waitIn<H>(b) || !asleepIn<H>(b)))
             awake.list.push_back(b);
     awake.movesSeen = gSleepMoves;
-    awake.asleepSeen = gFallsAsleep;
+    awake.changesSeen = gAwakeChanges;
 }
 
 void Engine::rebuildHookLists() {
@@ -359,6 +363,7 @@ void Engine::rebuildHookLists() {
     for (auto [awake, all] : {std::pair{&awake_, &updateList_}, {&fixedAwake_, &fixedList_}, {&guiAwake_, &guiList_}}) {
         awake->list.clear();
         awake->movesSeen = gSleepMoves - 1;
+        awake->changesSeen = gAwakeChanges - 1;
         awake->list.reserve(all->size());
     }
 }
@@ -445,6 +450,16 @@ void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
 
 // --- Objects -------------------------------------------------------------
 
+std::vector<GameObject*>::const_iterator Engine::firstFrom(std::uint64_t id) const {
+    return std::lower_bound(objects_.begin(), objects_.end(), id,
+                            [](const GameObject* o, std::uint64_t v) { return o->id() < v; });
+}
+
+bool Engine::isAlive(std::uint64_t id) const {
+    const auto it = firstFrom(id);
+    return it != objects_.end() && (*it)->id() == id;
+}
+
 GameObject* Engine::find(std::string_view name) const {
     for (GameObject* o : objects_)
         if (o->name == name && o->activeInHierarchy()) return o;
@@ -488,20 +503,32 @@ void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 }
 
 void Engine::flushDestroyed() {
-    // The batch and the subtree are members that keep their room, so a
+    // The batch and the doomed list are members that keep their room, so a
     // step that destroys allocates nothing; detaching may destroy more,
-    // which makes the next batch.
+    // which makes the next batch. The whole batch is freed at once, so the
+    // engine's lists are walked once however many roots it has.
     while (!pendingDestroy_.empty()) {
         destroyBatch_.clear();
         destroyBatch_.swap(pendingDestroy_);
+        std::vector<GameObject*>& doomed = destroySubtree_;
+        doomed.clear();
         for (GameObject* root : destroyBatch_) {
-            if (!isAlive(root->id())) continue;
-            destroySubtree_.clear();
-            collectSubtree(root, destroySubtree_);
-            std::reverse(destroySubtree_.begin(), destroySubtree_.end());
-            freeObjects(destroySubtree_);
+            if (root->freeing_) continue;  // under a root earlier in the batch
+            const std::size_t from = doomed.size();
+            collectDoomed(root, doomed);
+            // Each root's children before their parents, the roots in turn.
+            std::reverse(doomed.begin() + static_cast<std::ptrdiff_t>(from), doomed.end());
         }
+        freeObjects(doomed);
     }
+}
+
+void Engine::collectDoomed(GameObject* o, std::vector<GameObject*>& out) {
+    o->freeing_ = true;
+    out.push_back(o);
+    // One under it destroyed earlier in the batch is already listed.
+    for (GameObject* c : o->children_)
+        if (!c->freeing_) collectDoomed(c, out);
 }
 
 // In one pass over the engine's lists, whatever the number: each object's
@@ -509,9 +536,8 @@ void Engine::flushDestroyed() {
 // parents), then the lists drop them all at once and they are deleted.
 void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     if (doomed.empty()) return;
-    std::vector<GameObject*>& keptParents = keptParents_;
-    keptParents.clear();
     FirstFreed firstFreed;
+    std::uint64_t firstId = std::numeric_limits<std::uint64_t>::max();
     for (GameObject* o : doomed) {
         auto& comps = o->components_;
         for (auto it = comps.rbegin(); it != comps.rend(); ++it) (*it)->onDetach();
@@ -524,36 +550,43 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
                 b->leaveGuiSleep();
                 firstFreed.note(b);
             }
-        for (std::size_t i = 0; i < pressed_.size();) {
-            if (&pressed_[i]->gameObject() == o) {
-                pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
-                left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
-                pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
         o->freeing_ = true;
-        byId_.erase(o->id());
+        firstId = std::min(firstId, o->id());
     }
+    for (std::size_t i = 0; i < pressed_.size();) {
+        if (pressed_[i]->gameObject().freeing_) {
+            pressed_.erase(pressed_.begin() + static_cast<std::ptrdiff_t>(i));
+            left_.erase(left_.begin() + static_cast<std::ptrdiff_t>(i));
+            pressedAt_.erase(pressedAt_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Surviving parents lose their doomed children. Siblings come together
+    // in the list, so a parent is mostly seen once; one seen again finds
+    // nothing left to drop.
+    const GameObject* lastKept = nullptr;
     for (GameObject* o : doomed) {
-        if (o->parent_ && !o->parent_->freeing_) keptParents.push_back(o->parent_);
+        GameObject* p = o->parent_;
+        if (p && !p->freeing_ && p != lastKept) {
+            lastKept = p;
+            std::erase_if(p->children_, [](const GameObject* c) { return c->freeing_; });
+        }
         for (GameObject* c : o->children_)
             if (!c->freeing_) {
                 c->parent_ = nullptr;
                 c->refreshActive();
             }
     }
-    std::sort(keptParents.begin(), keptParents.end());
-    keptParents.erase(std::unique(keptParents.begin(), keptParents.end()), keptParents.end());
-    for (GameObject* p : keptParents) {
-        auto& kids = p->children_;
-        kids.erase(std::remove_if(kids.begin(), kids.end(), [](GameObject* c) { return c->freeing_; }), kids.end());
-    }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Behaviour* b) { return b->gameObject().freeing_; }),
-                        pendingStart_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->freeing_; }),
+    if (!pendingStart_.empty())
+        std::erase_if(pendingStart_, [](const Behaviour* b) { return b->gameObject().freeing_; });
+    // A destroy still pending for one freed here (a replacing load's unload)
+    // goes with it.
+    if (!pendingDestroy_.empty())
+        std::erase_if(pendingDestroy_, [](const GameObject* o) { return o->freeing_; });
+    // The list is by id: those made before the first doomed one stay put.
+    const auto from = objects_.begin() + (firstFrom(firstId) - objects_.cbegin());
+    objects_.erase(std::remove_if(from, objects_.end(), [](const GameObject* o) { return o->freeing_; }),
                    objects_.end());
     // Their delayed calls are dropped now, not looked up at their time.
     if (!invokes_.empty()) {
@@ -596,16 +629,19 @@ Component& Engine::addComponentByName(GameObject& o, std::string_view typeName) 
         pendingStart_.push_back(&b);
     }
     hooksDirty_ = true;
+    setupDue_ = true;
     ++objectsStamp_;
     return ref;
 }
 
 void Engine::registerObjects(const std::vector<GameObject*>& made) {
     for (GameObject* o : made) {
+        assert((objects_.empty() || objects_.back()->id() < o->id()) && "objects are listed by rising id");
         objects_.push_back(o);
-        byId_[o->id()] = o;
     }
+    // Their behaviours' starts are listed by attach, which follows.
     hooksDirty_ = true;
+    setupDue_ = true;
     ++objectsStamp_;
 }
 
@@ -768,9 +804,6 @@ void Engine::unloadNonPersistent() {
         if (!o->parent() && !o->persistent()) collectSubtree(o, doomed);
     std::reverse(doomed.begin(), doomed.end());
     freeObjects(doomed);
-    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                         [this](GameObject* o) { return !isAlive(o->id()); }),
-                          pendingDestroy_.end());
 }
 
 bool Engine::loadSceneNow(std::string_view name, LoadMode mode, std::string* error) {

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -138,7 +137,8 @@ public:
     void makePersistent(GameObject& object);
     // A copy of a template object at a world position and angle.
     GameObject* spawn(const Prefab& prefab, Vec3 position, float rotation);
-    bool isAlive(std::uint64_t id) const { return byId_.count(id) != 0; }
+    bool isAlive(std::uint64_t id) const;
+    // In creation order, which is the order of their ids.
     const std::vector<GameObject*>& objects() const { return objects_; }
     // Moves whenever an object is added or freed or gains a component, so a
     // list kept of some of the objects is made again only then.
@@ -211,10 +211,13 @@ private:
     };
 
     [[gnu::always_inline]] inline void fixedStep();  // one caller: the frame
-    // Before each pass; most have no start waiting.
-    void runStarts() {
-        if (!pendingStart_.empty()) runPendingStarts();
+    // Before the fixed step and the update pass: starts that are due, then
+    // the hook lists rebuilt if objects or components were added. Most
+    // passes have neither, which one flag says.
+    void runSetup() {
+        if (setupDue_) runPendingSetup();
     }
+    void runPendingSetup();
     void runPendingStarts();
     void rebuildHookLists();
     // A hook's awake behaviours: of its list, those started, of active
@@ -222,9 +225,9 @@ private:
     // they were worked out at.
     struct AwakeList {
         std::vector<Behaviour*> list;
-        std::uint64_t movesSeen = 0;   // gSleepMoves when worked out
-        std::uint64_t asleepSeen = 0;  // and gFallsAsleep
-        bool current() const { return movesSeen == gSleepMoves && asleepSeen == gFallsAsleep; }
+        std::uint64_t movesSeen = 0;    // gSleepMoves when worked out
+        std::uint64_t changesSeen = 0;  // and gAwakeChanges, which moves with it
+        bool current() const { return changesSeen == gAwakeChanges; }
     };
     enum class Hook { kUpdate, kFixed, kGui };
     // A behaviour's place in the hook's list, what its hook sleeps on (null:
@@ -288,6 +291,8 @@ private:
     void attach(const std::vector<GameObject*>& made);
     void registerObjects(const std::vector<GameObject*>& made);
     void collectSubtree(GameObject* o, std::vector<GameObject*>& out);
+    // The subtree of a root of a destroy batch, marked as being freed.
+    void collectDoomed(GameObject* o, std::vector<GameObject*>& out);
     void markPending(GameObject& o);
     void unloadNonPersistent();
     void freeObjects(const std::vector<GameObject*>& doomed);
@@ -307,9 +312,12 @@ private:
     std::ostream* diagnostics_ = nullptr;
     Random random_;
 
-    std::vector<GameObject*> objects_;  // in creation order; owned
+    // In creation order, so by rising id (an object's id is taken when it is
+    // built, and it is listed before anything built after it); owned.
+    std::vector<GameObject*> objects_;
     std::uint64_t objectsStamp_ = 0;
-    std::unordered_map<std::uint64_t, GameObject*> byId_;
+    // The first place in objects_ of an id or of the next one alive.
+    std::vector<GameObject*>::const_iterator firstFrom(std::uint64_t id) const;
     std::uint64_t nextId_ = 1;
     std::vector<std::string> loadedScenes_;
     std::vector<int> loadedIndices_;  // the scene index of each, for its objects
@@ -324,13 +332,13 @@ private:
     // Behaviours by hook, in creation order; rebuilt when objects or
     // components are added, while freed ones leave in place (dropFreed).
     bool hooksDirty_ = true;
+    bool setupDue_ = true;  // a start may be waiting or hooksDirty_ is set
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
     AwakeList awake_, fixedAwake_, guiAwake_;  // of updateList_, fixedList_ and guiList_
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room
     std::vector<GameObject*> contactDoomed_;  // deliverContacts's objects due for destruction, kept for its room
-    std::vector<GameObject*> keptParents_;    // freeObjects' surviving parents, kept for its room
 
     struct PendingLoad {
         std::string name;

@@ -42,7 +42,7 @@ void GameObject::refreshActive() {
     const bool was = activeInHierarchy_;
     activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
     // The engine's awake lists hold only behaviours of active objects.
-    if (was != activeInHierarchy_) ++gSleepMoves;
+    if (was != activeInHierarchy_) noteSleepMove();
     for (GameObject* c : children_) c->refreshActive();
 }
 

@@ -124,10 +124,12 @@ private:
     void touch() {
         ++transformStamp_;
         gPhysicsMoves += physicsLinks_;
-        if (sleepers_) ++gSleepMoves;
+        if (sleepers_) noteSleepMove();
         if (!children_.empty()) touchChildren();
     }
-    void touchChildren();
+    // Not inlined into itself: a level of its own loop would keep twice the
+    // registers across every child's call.
+    [[gnu::noinline]] void touchChildren();
     void setPositionUnderParent(Vec3 world);
     Vec3 worldPosition() const;
     Vec3 worldScale() const;

@@ -14,10 +14,15 @@ namespace engine {
 // Moves with everything that may wake a sleeping behaviour (a write counted
 // by a WriteCount or a transform write on an object that a behaviour sleeps
 // on): while it stays, the engine passes the sleepers by without looking at
-// them. gFallsAsleep moves when one falls asleep: it leaves the awake ones
-// at the next pass. Engines run on one thread.
+// them. gAwakeChanges moves with it and also when one falls asleep (it
+// leaves the awake ones at the next pass): while that one stays, a pass's
+// list of awake behaviours is as it was. Engines run on one thread.
 inline std::uint64_t gSleepMoves = 0;
-inline std::uint64_t gFallsAsleep = 0;
+inline std::uint64_t gAwakeChanges = 0;
+inline void noteSleepMove() {
+    ++gSleepMoves;
+    ++gAwakeChanges;
+}
 
 // The writes so far of the values tied to it.
 struct WriteCount {
@@ -25,7 +30,7 @@ struct WriteCount {
     mutable std::uint32_t sleepers = 0;  // behaviours asleep on it
     void note() {
         ++value;
-        if (sleepers) ++gSleepMoves;
+        if (sleepers) noteSleepMove();
     }
 };
 

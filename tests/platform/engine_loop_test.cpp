@@ -211,4 +211,64 @@ TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     EXPECT_EQ(e->pendingInvokes(), 0u);
 }
 
+// Logs its object's name when detached.
+class DetachLog final : public engine::Component {
+public:
+    void onDetach() override { probeLog().push_back(gameObject().name); }
+};
+
+// Roots destroyed in one pass go together: each one's children before
+// itself, the roots in the order asked, and a root under another of the
+// batch (asked before or after it) freed once, in its place.
+TEST_F(EngineLoop, ADestroyBatchFreesEachRootsChildrenFirstAndEveryObjectOnce) {
+    engine::Registry registry;
+    registry.add<DetachLog>("DetachLog");
+    engine::Engine own(registry);
+    auto make = [&](const char* name, engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& o = own.createObject(name);
+        own.addComponent<DetachLog>(o, "DetachLog");
+        if (parent) o.setParent(parent);
+        return o;
+    };
+    engine::GameObject& a = make("A", nullptr);
+    engine::GameObject& a1 = make("A1", &a);
+    make("A1x", &a1);
+    make("A2", &a);
+    engine::GameObject& b = make("B", nullptr);
+    engine::GameObject& b1 = make("B1", &b);
+    engine::GameObject& kept = make("Kept", nullptr);
+    engine::GameObject& k1 = make("K1", &kept);
+    make("K2", &kept);
+    own.frame(engine::kFixedStep);
+    probeLog().clear();
+
+    own.destroy(a1);  // before its parent
+    own.destroy(b);
+    own.destroy(a);
+    own.destroy(k1);
+    own.destroy(b1);  // after its parent: already on its way
+    // One made under a doomed parent after its destroy goes with it.
+    engine::GameObject& late = own.createObject("Late");
+    late.setParent(&b);
+    own.frame(engine::kFixedStep);
+    EXPECT_EQ(probeLog(), (std::vector<std::string>{"A1x", "A1", "B1", "B", "A2", "A", "K1"}));
+    std::vector<std::string> left;
+    for (const engine::GameObject* o : own.objects()) left.push_back(o->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"Kept", "K2"}));
+    ASSERT_EQ(kept.children().size(), 1u);
+    EXPECT_EQ(kept.children()[0]->name, "K2");
+}
+
+// A destroy still pending when a replacing load frees the object anyway
+// goes with it: the next pass frees nothing twice (the sanitizer builds
+// see to that).
+TEST_F(EngineLoop, ADestroyPendingWhenALoadFreesItsObjectGoesWithIt) {
+    load("FxProbeOrder");
+    const std::size_t count = e->objects().size();
+    e->destroy(*e->objects().front());
+    load("FxProbeOrder");
+    e->frame(engine::kFixedStep);
+    EXPECT_EQ(e->objects().size(), count);
+}
+
 }  // namespace
