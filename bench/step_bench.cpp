@@ -19,7 +19,8 @@
 // span of its own two reads once and each wrapped call's two reads. Frames that load a scene (the confetti,
 // the overlay) are left to the load benchmarks.
 //
-// Time: the engine's step. Counters per step: engine_us, box2d_us (the
+// Time: the engine's step, each figure the median of kTimeRuns runs of the
+// stage's shots. Counters per step: engine_us, box2d_us (the
 // step), teleport_us, rebuild_us; ratio (engine / (step + teleports +
 // rebuilds)), step_ratio
 // (engine / step alone); steps (measured, over all shots); clock_ns (what
@@ -33,6 +34,9 @@
 namespace {
 
 constexpr int kShots = 20;  // shots per stage: the time of each is its mean step
+// Runs of each stage's 20 shots; its figures are the median run's (each
+// counter's median), so that one run slowed by the machine moves nothing.
+constexpr int kTimeRuns = 9;
 constexpr int kClockCheckSteps = 60;  // steps of the clock check's world, about a shot's flight
 
 void BM_StageStep(benchmark::State& state, std::string stage) {
@@ -208,12 +212,19 @@ void BM_StepHeap(benchmark::State& state, std::string stage) {
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("BM_ClockCheck", BM_ClockCheck)->UseManualTime()->Iterations(kShots)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ClockCheck", BM_ClockCheck)
+        ->UseManualTime()
+        ->Iterations(kShots)
+        ->Repetitions(kTimeRuns)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
     for (int n = 1; n <= game::kStageCount; ++n) {
         const std::string stage = game::stageSceneName(n);
         benchmark::RegisterBenchmark(("BM_StageStep/" + stage).c_str(), BM_StageStep, stage)
             ->UseManualTime()
             ->Iterations(kShots)
+            ->Repetitions(kTimeRuns)
+            ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMicrosecond);
     }
     for (int n = 1; n <= game::kStageCount; ++n) {

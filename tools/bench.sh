@@ -43,6 +43,8 @@ inside && /^ *"[^"]+": / { rec[key($0)] = val($0); next }
 inside && /^ *}/ {
     n = rec["name"]; split(n, part, "/"); kind = part[1]; what = part[2]
     if (n == "") next
+    # Repeated benchmarks report only aggregates: their median stands for them.
+    if (rec["run_type"] == "aggregate" && rec["aggregate_name"] != "median") { delete rec; next }
     if (rec["error_occurred"] == "true") { other[++no] = n " | failed: " rec["error_message"] }
     else if (kind == "BM_StageStep") {
         stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"] + rec["rebuild_us"]
