@@ -4,7 +4,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
+#include "core/DirectorScript.h"
 #include "platform/ads/ScriptedAdSdk.h"
 #include "platform/url/UrlOpener.h"
 #include "support/GameTest.h"
@@ -54,6 +56,24 @@ protected:
     void loadOn(const std::string& overlay) {
         std::string err;
         ASSERT_TRUE(engine().loadSceneNow(overlay, engine::LoadMode::Additive, &err)) << err;
+    }
+};
+
+// Stage 1 entered with three lives, its shots played by a gesture on the
+// player.
+class StageOneTest : public ButtonTest {
+protected:
+    void SetUp() override {
+        ButtonTest::SetUp();
+        memoryStore().setInt("unitCount", 3);
+        bootAndEnter(1);
+        frames(1);
+    }
+    // Pulls, and runs frames until the status is s (or gives up).
+    void shootUntil(engine::Vec2 pull, std::string_view s) {
+        gesture(object("Player").position().xy(), pull);
+        for (int i = 0; i < 600 && game::DirectorScript::stageStatus != s; ++i) frames(1);
+        ASSERT_EQ(game::DirectorScript::stageStatus, s);
     }
 };
 

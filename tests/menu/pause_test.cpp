@@ -22,20 +22,8 @@ using D = game::DirectorScript;
 constexpr engine::Vec2 kClearingPull{0, -1.8f};  // on Stage1
 constexpr engine::Vec2 kShortPull{0, -0.8f};     // a miss on Stage1
 
-class Pause : public testing_support::ButtonTest {
+class Pause : public testing_support::StageOneTest {
 protected:
-    void SetUp() override {
-        ButtonTest::SetUp();
-        memoryStore().setInt("unitCount", 3);
-        bootAndEnter(1);
-        frames(1);
-    }
-    // Pulls, and runs frames until the status is s (or gives up).
-    void shootUntil(engine::Vec2 pull, std::string_view s) {
-        gesture(object("Player").position().xy(), pull);
-        for (int i = 0; i < 600 && D::stageStatus != s; ++i) frames(1);
-        ASSERT_EQ(D::stageStatus, s);
-    }
     // Runs frames until the shot is decided; the step it was decided at,
     // counted from the stage's start.
     std::uint64_t stepOfTheOutcome(std::uint64_t stageStart) {

@@ -3,7 +3,6 @@
 // launch.
 #include <gtest/gtest.h>
 
-#include <string_view>
 
 #include "core/DirectorScript.h"
 #include "menu/ButtonTest.h"
@@ -16,23 +15,10 @@ using game::GhostPathScript;
 
 constexpr engine::Vec2 kShortPull{0, -0.8f};  // a miss on Stage1
 
-class GhostPath : public testing_support::ButtonTest {
-protected:
-    void SetUp() override {
-        ButtonTest::SetUp();
-        memoryStore().setInt("unitCount", 3);
-        bootAndEnter(1);
-        frames(1);
-    }
-    void shootUntil(std::string_view s) {
-        gesture(object("Player").position().xy(), kShortPull);
-        for (int i = 0; i < 600 && D::stageStatus != s; ++i) frames(1);
-        ASSERT_EQ(D::stageStatus, s);
-    }
-};
+using GhostPath = testing_support::StageOneTest;
 
 TEST_F(GhostPath, AMissShowsOnTheRetryAndGoesAtTheNextLaunch) {
-    shootUntil(game::kPlay);
+    shootUntil(kShortPull, game::kPlay);
     frames(10);
     const std::size_t recorded = GhostPathScript::path.size();
     ASSERT_GT(recorded, 1u);
@@ -49,7 +35,7 @@ TEST_F(GhostPath, AMissShowsOnTheRetryAndGoesAtTheNextLaunch) {
     EXPECT_GT(ghost->dotsShown(), 0u);
     EXPECT_TRUE(GhostPathScript::pathMissed);
 
-    shootUntil(game::kPlay);
+    shootUntil(kShortPull, game::kPlay);
     frames(1);
     EXPECT_EQ(ghost->dotsShown(), 0u);
     EXPECT_FALSE(GhostPathScript::pathMissed);

@@ -25,7 +25,18 @@ std::ostream& operator<<(std::ostream& o, const LivesCase& c) {
 }
 
 class LivesDisplay : public testing_support::GameTest, public ::testing::WithParamInterface<LivesCase> {};
-using LivesDisplayInPlay = testing_support::GameTest;
+class LivesDisplayInPlay : public testing_support::GameTest {
+protected:
+    // Booted, and two frames into Stage1 with three lives.
+    void enterStage1() {
+        std::string err;
+        ASSERT_TRUE(game::boot(engine(), &err)) << err;
+        DirectorScript::playStage = 1;
+        load("Stage1");
+        DirectorScript::unitCount = 3;
+        frames(2);
+    }
+};
 
 TEST_P(LivesDisplay, ShowsOneIconPerLifeOnAStageAndParksEverythingOffStage) {
     const LivesCase& c = GetParam();
@@ -63,12 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LivesDisplay,
 // The bar and icons skip writes when they already stand in place; a life
 // lost, or anything else moving them, still puts them right on the next frame.
 TEST_F(LivesDisplayInPlay, FollowsALifeLostAndComesBackWhenMovedElsewhere) {
-    std::string err;
-    ASSERT_TRUE(game::boot(engine(), &err)) << err;
-    DirectorScript::playStage = 1;
-    load("Stage1");
-    DirectorScript::unitCount = 3;
-    frames(2);
+    enterStage1();
     engine::GameObject& icon3 = object("LifeIcon3");
     engine::GameObject& bar = object("TopBar");
     EXPECT_EQ(icon3.position(), (engine::Vec3{-1.9f, 6.5f, 0.0f}));
@@ -89,12 +95,7 @@ TEST_F(LivesDisplayInPlay, FollowsALifeLostAndComesBackWhenMovedElsewhere) {
 // a write of the stage alone (no scene load, no status) still moves it, and
 // the pause button, which follows the status and the stage.
 TEST_F(LivesDisplayInPlay, AStageWrittenAloneStillMovesTheRowAndThePauseButton) {
-    std::string err;
-    ASSERT_TRUE(game::boot(engine(), &err)) << err;
-    DirectorScript::playStage = 1;
-    load("Stage1");
-    DirectorScript::unitCount = 3;
-    frames(2);
+    enterStage1();
     DirectorScript::stageStatus = game::kPlay;
     frames(1);
     const auto* pauseButton = object("PauseButton").getComponent<engine::SpriteRenderer>();
