@@ -38,40 +38,6 @@ inline constexpr int kMostStoredLives = 1'000'000;
 inline constexpr float kOverlayDelay = 0.5f;   // seconds from clear/miss to its overlay
 inline constexpr int kClickSource = 5;         // director's audio source of the button click
 
-// A shared value whose writes move two counts (engine::Watched moves one):
-// the stage played is followed with the status by some and with the lives
-// by others.
-template <class T>
-class WatchedTwice {
-public:
-    WatchedTwice(engine::WriteCount& a, engine::WriteCount& b, T value = T{}) : a_(&a), b_(&b), value_(value) {}
-    WatchedTwice(const WatchedTwice&) = delete;
-    WatchedTwice& operator=(const WatchedTwice&) = delete;
-
-    WatchedTwice& operator=(const T& v) {
-        value_ = v;
-        noted();
-        return *this;
-    }
-    WatchedTwice& operator+=(const T& v) {
-        value_ += v;
-        noted();
-        return *this;
-    }
-
-    operator const T&() const { return value_; }
-    const T& get() const { return value_; }
-
-private:
-    void noted() {
-        a_->note();
-        b_->note();
-    }
-    engine::WriteCount* a_;
-    engine::WriteCount* b_;
-    T value_;
-};
-
 class DirectorScript final : public engine::Behaviour {
 public:
     // --- Shared state of the run. Build settings first.
@@ -95,7 +61,7 @@ public:
     inline static std::vector<engine::AudioSource*> audioSources;
     inline static engine::Watched<int> unitCount{livesStageWrites, kStartingLives};  // lives left; may be 0 or negative
     // 1-60 on a stage, 0 in the menu, 61 at the ending.
-    inline static WatchedTwice<int> playStage{stateWrites, livesStageWrites, 0};
+    inline static engine::Watched<int, 2> playStage{stateWrites, livesStageWrites, 0};
     inline static int clearStage = 0;  // highest stage cleared
     inline static bool bgm1On = false, bgm2On = false, bgm3On = false, bgm4On = false, bgm5On = false;
 

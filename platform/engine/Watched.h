@@ -4,6 +4,8 @@
 // were: it sleeps until the count moves (Behaviour::sleepUntilMoved)
 // instead of checking them every frame. Every write counts, even of the
 // same value, so a sleeper can never miss one.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <type_traits>
@@ -34,34 +36,41 @@ struct WriteCount {
     }
 };
 
-template <class T>
+// Counts moves N counts at each write: a value read by two groups of
+// sleepers (each on a count of the values it reads together) has two.
+template <class T, std::size_t Counts = 1>
 class Watched {
 public:
-    explicit Watched(WriteCount& count, T value = T{}) : count_(&count), value_(std::move(value)) {}
+    explicit Watched(WriteCount& count, T value = T{})
+        requires(Counts == 1)
+        : counts_{&count}, value_(std::move(value)) {}
+    Watched(WriteCount& count, WriteCount& also, T value = T{})
+        requires(Counts == 2)
+        : counts_{&count, &also}, value_(std::move(value)) {}
     Watched(const Watched&) = delete;
     Watched& operator=(const Watched&) = delete;
 
     template <class U>
     Watched& operator=(U&& v) {
         value_ = std::forward<U>(v);
-        count_->note();
+        noted();
         return *this;
     }
     template <class U>
     Watched& operator+=(const U& v) {
         value_ += v;
-        count_->note();
+        noted();
         return *this;
     }
     template <class U>
     Watched& operator-=(const U& v) {
         value_ -= v;
-        count_->note();
+        noted();
         return *this;
     }
     void clear() {
         value_.clear();
-        count_->note();
+        noted();
     }
 
     operator const T&() const { return value_; }
@@ -77,7 +86,10 @@ public:
     friend std::ostream& operator<<(std::ostream& os, const Watched& w) { return os << w.value_; }
 
 private:
-    WriteCount* count_;
+    void noted() {
+        for (WriteCount* c : counts_) c->note();
+    }
+    std::array<WriteCount*, Counts> counts_;
     T value_;
 };
 
