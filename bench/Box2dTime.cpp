@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -38,9 +39,43 @@ std::uint64_t gRebuilds = 0;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-double median(std::vector<double>& v) {
+// The calibration's call: a few hundred nanoseconds of work, as a small
+// stage's Box2D step is, so that its wrapper's clock reads sit among work as
+// they do around a step; and that call through a wrapper shaped as the ones
+// below.
+double gCalibrationSeconds = 0.0;
+std::uint64_t gCalibrationCalls = 0;
+volatile float gSink = 0.0f;
+constexpr int kCalibrationWork = 400;  // dependent multiply-adds, ~0.3-0.5 us
+[[gnu::noinline]] void calibrationWork() {
+    float x = gSink;
+    for (int i = 0; i < kCalibrationWork; ++i) x = x * 0.999f + 1.0f;
+    gSink = x;
+}
+[[gnu::noinline]] void wrappedCalibrationWork() {
+    const double t0 = now();
+    calibrationWork();
+    gCalibrationSeconds += now() - t0;
+    ++gCalibrationCalls;
+}
+
+// The usual value of a span: the mean of the spans, less those an
+// interrupt or a switch stretched (over three times the median). Not the
+// median itself: the clock moves in steps about as long as the spans
+// measured (10 ns here, against 20-100 ns spans), so a median rounds to a
+// step, while a mean over many spans that start at every phase of a step
+// does not.
+double typical(std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
+    const double cut = 3.0 * v[v.size() / 2];
+    double sum = 0.0;
+    std::size_t n = 0;
+    for (const double x : v)
+        if (x <= cut) {
+            sum += x;
+            ++n;
+        }
+    return sum / static_cast<double>(n);
 }
 }  // namespace
 
@@ -122,17 +157,21 @@ std::uint64_t box2dTeleports() { return gTeleports; }
 
 double box2dWrapperCost() {
     static const double cost = [] {
-        // An empty wrapped span inside a timed one, as in a measured step:
-        // outer minus inner is what the wrapper adds to the outer.
-        std::vector<double> extra;
+        // What a wrapped call adds to a span around it: a span around the
+        // calibration's call through its wrapper, less a span around the
+        // same call made directly.
+        std::vector<double> wrapped, direct;
         for (int i = 0; i < 20001; ++i) {
-            const double t0 = now();
-            const double w0 = now();
-            const double w1 = now();
-            const double t1 = now();
-            extra.push_back((t1 - t0) - (w1 - w0));
+            double t0 = now();
+            wrappedCalibrationWork();
+            double t1 = now();
+            wrapped.push_back(t1 - t0);
+            t0 = now();
+            calibrationWork();
+            t1 = now();
+            direct.push_back(t1 - t0);
         }
-        return median(extra);
+        return typical(wrapped) - typical(direct);
     }();
     return cost;
 }
@@ -145,7 +184,7 @@ double box2dSpanCost() {
             const double w1 = now();
             span.push_back(w1 - w0);
         }
-        return median(span);
+        return typical(span);
     }();
     return cost;
 }

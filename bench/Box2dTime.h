@@ -25,9 +25,10 @@ double box2dRebuildSeconds();
 std::uint64_t box2dRebuilds();
 // The clock reads, measured once. A span timed around k wrapped calls holds
 // the work, the calls, box2dSpanCost once (what an empty span between two
-// clock reads measures) and box2dWrapperCost k times (what a wrapped call's
-// two reads add to a span around it); each call's own figure holds the call
-// and box2dSpanCost.
+// clock reads measures) and box2dWrapperCost k times (what a wrapped call,
+// its two reads and its sums, adds to a span around it); each call's own
+// figure holds the call and box2dSpanCost. Both are means over many spans,
+// as the figures they come off are.
 double box2dWrapperCost();
 double box2dSpanCost();
 

@@ -153,6 +153,8 @@ void BM_ClockCheck(benchmark::State& state) {
     }
     bench::quietBox2dClock(false);
     state.counters["ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
+    state.counters["clock_ns"] = wrapperCost * 1e9;
+    state.counters["span_ns"] = spanCost * 1e9;
 }
 
 // Heap calls in every step of a stage after its first, over the reference
