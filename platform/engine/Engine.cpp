@@ -292,15 +292,20 @@ inline void Engine::runAwake() {
     AwakeList& awake = awakeOf<H>();
     if (!awake.current()) refreshAwake<H>();
     // The awake list changes only in refreshAwake, out of this loop: after a
-    // run, at[-1] is still the one that ran. The loop keeps nothing else
-    // across the calls, so nothing is saved and loaded around each run.
+    // run, *at is still the one that ran. Stepping past it only once it is
+    // known that nothing woke keeps one place across each run, not two.
     Behaviour* const* at = awake.list.data();
     Behaviour* const* end = at + awake.list.size();
+    std::uint64_t seen = awake.movesSeen;
     while (at != end) {
-        run<H>(*at++);
-        if (awake.movesSeen == gSleepMoves) continue;
-        at = resumeAwake<H>(orderIn<H>(at[-1]));
+        run<H>(*at);
+        if (gSleepMoves == seen) {
+            ++at;
+            continue;
+        }
+        at = resumeAwake<H>(orderIn<H>(*at));
         end = awake.list.data() + awake.list.size();
+        seen = awake.movesSeen;
     }
 }
 
