@@ -76,6 +76,21 @@ public:
     }
 };
 
+// Sleeps in both passes, each on a count of its own: its updates on the
+// shown value's, its steps on another.
+engine::WriteCount gStepWrites;
+class TwoPassSleeper final : public engine::Behaviour {
+public:
+    void update() override {
+        gLog.push_back(gameObject().name + ":update");
+        sleepUntilMoved(gWrites);
+    }
+    void fixedUpdate() override {
+        gLog.push_back(gameObject().name + ":step");
+        sleepStepsUntilMoved(gStepWrites);
+    }
+};
+
 // Logs every update; the toggler turns its target's object off or on in
 // its update when asked to.
 class Ticker final : public engine::Behaviour {
@@ -137,6 +152,7 @@ protected:
         registry.add<GuiWriter>("GuiWriter");
         registry.add<CountOwner>("CountOwner");
         registry.add<OwnerSleeper>("OwnerSleeper");
+        registry.add<TwoPassSleeper>("TwoPassSleeper");
         e = std::make_unique<engine::Engine>(registry);
     }
     Shower& shower(const std::string& name) {
@@ -338,6 +354,24 @@ TEST_F(EngineSleep, AStepSleeperOnItsParentsCountLeavesItWhenEitherGoes) {
     (void)childB;
 }
 
+// Each pass wakes on its own counts only; a write in the fixed step reaches
+// an update sleeper in the same frame.
+TEST_F(EngineSleep, EachPassWakesOnItsOwnCountsAndAStepWriteReachesTheUpdatePass) {
+    e->addComponent<StepWriter>(e->createObject("W"), "StepWriter");
+    e->addComponent<TwoPassSleeper>(e->createObject("A"), "TwoPassSleeper");
+    EXPECT_EQ(frame(), (Log{"A:step", "A:update"}));
+    EXPECT_EQ(frame(), Log{});
+    gStepWrites.note();
+    EXPECT_EQ(frame(), Log{"A:step"});
+    gShown = 1;
+    EXPECT_EQ(frame(), Log{"A:update"});
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"write", "A:update"}));
+    EXPECT_EQ(frame(), Log{});
+    EXPECT_EQ(gStepWrites.sleepers, 1u);
+    EXPECT_EQ(gWrites.sleepers, 1u);
+}
+
 TEST_F(EngineSleep, ATransformWriteOnTheObjectOrAParentWakesItsSleeper) {
     engine::GameObject& parent = e->createObject("Parent");
     Shower& s = shower("Child");
@@ -358,15 +392,15 @@ TEST_F(EngineSleep, WritesLeaveTheEngineAloneOnceNoSleeperIsLeft) {
     frame();
     EXPECT_TRUE(s.asleep());
     EXPECT_EQ(gWrites.sleepers, 1u);
-    const std::uint64_t moves = engine::gSleepMoves;
+    const std::uint64_t moves = engine::gSleepMoves[engine::kUpdatePass].moves;
     gShown = 1;  // wakes it: the engine has to look
-    EXPECT_NE(engine::gSleepMoves, moves);
+    EXPECT_NE(engine::gSleepMoves[engine::kUpdatePass].moves, moves);
     e->destroy(s.gameObject());
     frame();
     EXPECT_EQ(gWrites.sleepers, 0u);  // destroyed asleep, it left the count
-    const std::uint64_t after = engine::gSleepMoves;
+    const std::uint64_t after = engine::gSleepMoves[engine::kUpdatePass].moves;
     gShown = 2;
-    EXPECT_EQ(engine::gSleepMoves, after);
+    EXPECT_EQ(engine::gSleepMoves[engine::kUpdatePass].moves, after);
 }
 
 TEST(Watched, EveryWriteCountsAndReadsAsTheValue) {
