@@ -363,7 +363,10 @@ TEST_F(EngineSleep, EachPassWakesOnItsOwnCountsAndAStepWriteReachesTheUpdatePass
     EXPECT_EQ(frame(), Log{});
     gStepWrites.note();
     EXPECT_EQ(frame(), Log{"A:step"});
+    // Only the update pass waits on the shown value: the step looks at nothing.
+    const std::uint64_t stepMoves = engine::gSleepMoves[engine::kStepPass].moves;
     gShown = 1;
+    EXPECT_EQ(engine::gSleepMoves[engine::kStepPass].moves, stepMoves);
     EXPECT_EQ(frame(), Log{"A:update"});
     gWriteInPass = true;
     EXPECT_EQ(frame(), (Log{"write", "A:update"}));
