@@ -334,9 +334,13 @@ void Engine::refreshAwake() {
         awake.changesSeen = moves.changes;
         return;
     }
+    // The sleep first: most are asleep on a count that stayed, and are
+    // passed by without a look at their objects. One whose count moved wakes
+    // here even if it is not started or its object is off; it is listed
+    // once it is both, as it would have woken then.
     awake.list.clear();
     for (Behaviour* b : all)
-        if (b->started_ && b->gameObject().activeInHierarchy() && (!waitIn<H>(b) || !asleepIn<H>(b)))
+        if ((!waitIn<H>(b) || !asleepIn<H>(b)) && b->started_ && b->gameObject().activeInHierarchy())
             awake.list.push_back(b);
     awake.movesSeen = moves.moves;
     awake.changesSeen = moves.changes;

@@ -260,6 +260,25 @@ TEST_F(EngineSleep, AnObjectTurnedOffOrOnInThePassCountsFromThatMoment) {
     EXPECT_EQ(frame(), (Log{"A", "C"}));
 }
 
+// A sleeper whose object is off looks again once it is back on only if its
+// count moved meanwhile, however many passes went by.
+TEST_F(EngineSleep, ASleeperTurnedOffRunsWhenBackOnOnlyAfterAWrite) {
+    Shower& s = shower("A");
+    shower("B");
+    EXPECT_EQ(frame(), (Log{"A:0", "B:0"}));
+    s.gameObject().setActive(false);
+    EXPECT_EQ(frame(), Log{});
+    s.gameObject().setActive(true);
+    EXPECT_EQ(frame(), Log{});
+    s.gameObject().setActive(false);
+    gShown = 1;
+    EXPECT_EQ(frame(), Log{"B:1"});
+    EXPECT_EQ(frame(), Log{});
+    s.gameObject().setActive(true);
+    EXPECT_EQ(frame(), Log{"A:1"});
+    EXPECT_EQ(frame(), Log{});
+}
+
 // Destroyed objects leave the passes; the others keep their turns, awake or
 // asleep, and an object made afterwards comes last.
 TEST_F(EngineSleep, DestroysLeaveTheOthersInTheirTurnsAwakeOrAsleep) {
