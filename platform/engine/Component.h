@@ -66,8 +66,8 @@ public:
         leaveStepSleep();
         leaveGuiSleep();
         if (!wakeA_) return;
-        --wakeA_->sleepers;
-        if (wakeB_) --wakeB_->sleepers;
+        wakeA_->dropSleeper(kUpdatePass);
+        if (wakeB_) wakeB_->dropSleeper(kUpdatePass);
     }
     // Once, when the object is created (scene load or spawn).
     virtual void awake() {}
@@ -130,7 +130,7 @@ private:
     // Whether fixedUpdate() is skipped this time; a moved count ends the sleep.
     bool stepSleeping();
     void leaveStepSleep() {
-        if (stepWake_) --stepWake_->sleepers;
+        if (stepWake_) stepWake_->dropSleeper(kStepPass);
         stepWake_ = nullptr;
     }
     const WriteCount* stepWake_ = nullptr;  // null: its steps run
@@ -139,7 +139,7 @@ private:
     // Whether onGui() is skipped this time; a moved count ends the sleep.
     bool guiSleeping();
     void leaveGuiSleep() {
-        if (guiWake_) --guiWake_->sleepers;
+        if (guiWake_) guiWake_->dropSleeper(kGuiPass);
         guiWake_ = nullptr;
     }
     const WriteCount* guiWake_ = nullptr;  // null: its GUI passes run

@@ -38,10 +38,10 @@ void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*
 
 void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObject* moved) {
     if (wakeA_) wake();
-    ++a.sleepers;
-    if (b) ++b->sleepers;
+    a.addSleeper(kUpdatePass);
+    if (b) b->addSleeper(kUpdatePass);
     if (moved) ++moved->sleepers_;
-    ++gAwakeChanges;  // it leaves the awake list
+    ++gSleepMoves[kUpdatePass].changes;  // it leaves the awake list
     wakeA_ = &a;
     wakeB_ = b;
     wakeObject_ = moved;
@@ -53,22 +53,22 @@ void Behaviour::sleepOn(const WriteCount& a, const WriteCount* b, const GameObje
 namespace {
 // A fixed step's or a GUI pass's sleep on one count, in place of the one it
 // had.
-void sleepOnCount(const WriteCount*& wake, std::uint64_t& seen, const WriteCount& count) {
-    if (wake) --wake->sleepers;
-    ++count.sleepers;
-    ++gAwakeChanges;  // it leaves the awake list
+void sleepOnCount(SleepPass pass, const WriteCount*& wake, std::uint64_t& seen, const WriteCount& count) {
+    if (wake) wake->dropSleeper(pass);
+    count.addSleeper(pass);
+    ++gSleepMoves[pass].changes;  // it leaves the awake list
     wake = &count;
     seen = count.value;
 }
 }  // namespace
 
-void Behaviour::sleepStepsUntilMoved(const WriteCount& count) { sleepOnCount(stepWake_, stepSeen_, count); }
+void Behaviour::sleepStepsUntilMoved(const WriteCount& count) { sleepOnCount(kStepPass, stepWake_, stepSeen_, count); }
 
-void Behaviour::sleepGuiUntilMoved(const WriteCount& count) { sleepOnCount(guiWake_, guiSeen_, count); }
+void Behaviour::sleepGuiUntilMoved(const WriteCount& count) { sleepOnCount(kGuiPass, guiWake_, guiSeen_, count); }
 
 void Behaviour::wake() {
-    --wakeA_->sleepers;
-    if (wakeB_) --wakeB_->sleepers;
+    wakeA_->dropSleeper(kUpdatePass);
+    if (wakeB_) wakeB_->dropSleeper(kUpdatePass);
     if (wakeObject_) --wakeObject_->sleepers_;
     wakeA_ = wakeB_ = nullptr;
     wakeObject_ = nullptr;
@@ -282,25 +282,31 @@ inline void Engine::run(Behaviour* b) {
 }
 
 // A pass goes through the hook's awake behaviours, in the order of its
-// list. Whatever may wake a sleeper moves gSleepMoves; then the awake ones
-// are worked out again and the pass goes on after the behaviour that ran
-// last, so a sleeper woken by a write earlier in the pass runs in its own
-// turn, as if it had looked itself. One that falls asleep has had its turn:
-// it leaves the list at the next pass.
+// list. Whatever may wake one of its sleepers moves the pass's moves; then
+// the awake ones are worked out again and the pass goes on after the
+// behaviour that ran last, so a sleeper woken by a write earlier in the pass
+// runs in its own turn, as if it had looked itself. One that falls asleep
+// has had its turn: it leaves the list at the next pass.
 template <Engine::Hook H>
 inline void Engine::runAwake() {
     AwakeList& awake = awakeOf<H>();
-    if (!awake.current()) refreshAwake<H>();
+    const SleepMoves& moves = movesOf<H>();
+    if (awake.changesSeen != moves.changes) refreshAwake<H>();
     // The awake list changes only in refreshAwake, out of this loop: after a
-    // run, at[-1] is still the one that ran. The loop keeps nothing else
-    // across the calls, so nothing is saved and loaded around each run.
+    // run, *at is still the one that ran. Stepping past it only once it is
+    // known that nothing woke keeps one place across each run, not two.
     Behaviour* const* at = awake.list.data();
     Behaviour* const* end = at + awake.list.size();
+    std::uint64_t seen = awake.movesSeen;
     while (at != end) {
-        run<H>(*at++);
-        if (awake.movesSeen == gSleepMoves) continue;
-        at = resumeAwake<H>(orderIn<H>(at[-1]));
+        run<H>(*at);
+        if (moves.moves == seen) {
+            ++at;
+            continue;
+        }
+        at = resumeAwake<H>(orderIn<H>(*at));
         end = awake.list.data() + awake.list.size();
+        seen = awake.movesSeen;
     }
 }
 
@@ -318,21 +324,26 @@ Behaviour* const* Engine::resumeAwake(std::size_t done) {
 template <Engine::Hook H>
 void Engine::refreshAwake() {
     AwakeList& awake = awakeOf<H>();
+    const SleepMoves& moves = movesOf<H>();
     const std::vector<Behaviour*>& all = listOf<H>();
-    if (awake.movesSeen == gSleepMoves) {
+    if (awake.movesSeen == moves.moves) {
         // Only falls asleep since the list was worked out: nothing that may
         // wake a sleeper has moved, so the sleepers stay asleep and the
         // awake list only loses those that fell asleep.
         std::erase_if(awake.list, [](const Behaviour* b) { return waitIn<H>(b) != nullptr; });
-        awake.changesSeen = gAwakeChanges;
+        awake.changesSeen = moves.changes;
         return;
     }
+    // The sleep first: most are asleep on a count that stayed, and are
+    // passed by without a look at their objects. One whose count moved wakes
+    // here even if it is not started or its object is off; it is listed
+    // once it is both, as it would have woken then.
     awake.list.clear();
     for (Behaviour* b : all)
-        if (b->started_ && b->gameObject().activeInHierarchy() && (!waitIn<H>(b) || !asleepIn<H>(b)))
+        if ((!waitIn<H>(b) || !asleepIn<H>(b)) && b->started_ && b->gameObject().activeInHierarchy())
             awake.list.push_back(b);
-    awake.movesSeen = gSleepMoves;
-    awake.changesSeen = gAwakeChanges;
+    awake.movesSeen = moves.moves;
+    awake.changesSeen = moves.changes;
 }
 
 void Engine::rebuildHookLists() {
@@ -362,8 +373,8 @@ void Engine::rebuildHookLists() {
     // may hold behaviours freed since, which dropFreed must not look at.
     for (auto [awake, all] : {std::pair{&awake_, &updateList_}, {&fixedAwake_, &fixedList_}, {&guiAwake_, &guiList_}}) {
         awake->list.clear();
-        awake->movesSeen = gSleepMoves - 1;
-        awake->changesSeen = gAwakeChanges - 1;
+        awake->movesSeen = awake->moves->moves - 1;
+        awake->changesSeen = awake->moves->changes - 1;
         awake->list.reserve(all->size());
     }
 }
@@ -378,7 +389,7 @@ void Engine::FirstFreed::note(const Behaviour* b) {
 // rest keeping their order: destroys in flight (a shot's launch, a goal)
 // need no rebuild over every object's components, and the awake list stays
 // what it was for the others (a child left without its parent that changes
-// activeInHierarchy moves gSleepMoves, which re-lists them).
+// activeInHierarchy moves every pass's moves, which re-lists them).
 template <Engine::Hook H>
 void Engine::dropFreed(std::size_t first, std::vector<Behaviour*>& all, AwakeList& awake) {
     if (first == FirstFreed::kNone) return;

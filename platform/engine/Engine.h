@@ -224,10 +224,12 @@ private:
     // objects and not asleep for it, in the list's order; and the counts
     // they were worked out at.
     struct AwakeList {
+        explicit AwakeList(SleepPass pass) : moves(&gSleepMoves[pass]) {}
         std::vector<Behaviour*> list;
-        std::uint64_t movesSeen = 0;    // gSleepMoves when worked out
-        std::uint64_t changesSeen = 0;  // and gAwakeChanges, which moves with it
-        bool current() const { return changesSeen == gAwakeChanges; }
+        const SleepMoves* moves;        // the pass's
+        std::uint64_t movesSeen = 0;    // its moves when worked out
+        std::uint64_t changesSeen = 0;  // and its changes, which move with them
+        bool current() const { return changesSeen == moves->changes; }
     };
     enum class Hook { kUpdate, kFixed, kGui };
     // A behaviour's place in the hook's list, what its hook sleeps on (null:
@@ -246,6 +248,12 @@ private:
         if constexpr (H == Hook::kUpdate) return updateList_;
         else if constexpr (H == Hook::kFixed) return fixedList_;
         else return guiList_;
+    }
+    template <Hook H>
+    static const SleepMoves& movesOf() {
+        if constexpr (H == Hook::kUpdate) return gSleepMoves[kUpdatePass];
+        else if constexpr (H == Hook::kFixed) return gSleepMoves[kStepPass];
+        else return gSleepMoves[kGuiPass];
     }
     template <Hook H>
     AwakeList& awakeOf() {
@@ -334,7 +342,7 @@ private:
     bool hooksDirty_ = true;
     bool setupDue_ = true;  // a start may be waiting or hooksDirty_ is set
     std::vector<Behaviour*> fixedList_, updateList_, guiList_;
-    AwakeList awake_, fixedAwake_, guiAwake_;  // of updateList_, fixedList_ and guiList_
+    AwakeList awake_{kUpdatePass}, fixedAwake_{kStepPass}, guiAwake_{kGuiPass};  // of updateList_, fixedList_, guiList_
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> destroyBatch_, destroySubtree_;  // flushDestroyed's, kept for their room

@@ -124,7 +124,7 @@ private:
     void touch() {
         ++transformStamp_;
         gPhysicsMoves += physicsLinks_;
-        if (sleepers_) noteSleepMove();
+        if (sleepers_) noteSleepMove(kUpdatePass);  // only the update pass sleeps on a transform
         if (!children_.empty()) touchChildren();
     }
     // Not inlined into itself: a level of its own loop would keep twice the
@@ -168,14 +168,14 @@ inline bool Behaviour::sleeping() {
 
 inline bool Behaviour::stepSleeping() {
     if (stepWake_->value == stepSeen_) return true;
-    --stepWake_->sleepers;
+    stepWake_->dropSleeper(kStepPass);
     stepWake_ = nullptr;
     return false;
 }
 
 inline bool Behaviour::guiSleeping() {
     if (guiWake_->value == guiSeen_) return true;
-    --guiWake_->sleepers;
+    guiWake_->dropSleeper(kGuiPass);
     guiWake_ = nullptr;
     return false;
 }

@@ -13,26 +13,59 @@
 
 namespace engine {
 
-// Moves with everything that may wake a sleeping behaviour (a write counted
-// by a WriteCount or a transform write on an object that a behaviour sleeps
-// on): while it stays, the engine passes the sleepers by without looking at
-// them. gAwakeChanges moves with it and also when one falls asleep (it
-// leaves the awake ones at the next pass): while that one stays, a pass's
-// list of awake behaviours is as it was. Engines run on one thread.
-inline std::uint64_t gSleepMoves = 0;
-inline std::uint64_t gAwakeChanges = 0;
+// The engine's passes that a behaviour can sleep in, apart from each other.
+enum SleepPass : std::uint8_t { kUpdatePass, kStepPass, kGuiPass, kSleepPasses };
+
+// For each pass: `moves` moves with everything that may wake one of its
+// sleepers (a write counted by a WriteCount that one of them sleeps on, a
+// transform write on an object that one sleeps on) or add to its awake ones
+// (a start, an object turned on or off): while it stays, the engine passes
+// the pass's sleepers by without looking at them, and a pass under way goes
+// on without looking again. `changes` moves with it and also when one of
+// the pass's behaviours falls asleep (it leaves the awake ones at the next
+// pass): while it stays, the pass's list of awake behaviours is as it was.
+// Apart by pass, so that a write only the update pass's sleepers wait for
+// leaves the fixed step's and the GUI pass's lists alone. Engines run on one
+// thread.
+struct SleepMoves {
+    std::uint64_t moves = 0;
+    std::uint64_t changes = 0;
+};
+inline std::array<SleepMoves, kSleepPasses> gSleepMoves{};
+inline void noteSleepMove(SleepPass pass) {
+    ++gSleepMoves[pass].moves;
+    ++gSleepMoves[pass].changes;
+}
+// A start or an object turned on or off: every pass looks again.
 inline void noteSleepMove() {
-    ++gSleepMoves;
-    ++gAwakeChanges;
+    for (SleepMoves& m : gSleepMoves) {
+        ++m.moves;
+        ++m.changes;
+    }
 }
 
 // The writes so far of the values tied to it.
 struct WriteCount {
     std::uint64_t value = 0;
-    mutable std::uint32_t sleepers = 0;  // behaviours asleep on it
+    mutable std::uint32_t sleepers = 0;  // behaviours asleep on it, in all passes
+    mutable std::array<std::uint32_t, kSleepPasses> passSleepers{};  // of them, by pass
     void note() {
         ++value;
-        if (sleepers) noteSleepMove();
+        if (sleepers) noteSleepers();
+    }
+    void addSleeper(SleepPass pass) const {
+        ++sleepers;
+        ++passSleepers[pass];
+    }
+    void dropSleeper(SleepPass pass) const {
+        --sleepers;
+        --passSleepers[pass];
+    }
+
+private:
+    void noteSleepers() const {
+        for (std::size_t p = 0; p < kSleepPasses; ++p)
+            if (passSleepers[p]) noteSleepMove(static_cast<SleepPass>(p));
     }
 };
 

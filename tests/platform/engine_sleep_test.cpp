@@ -76,6 +76,21 @@ public:
     }
 };
 
+// Sleeps in both passes, each on a count of its own: its updates on the
+// shown value's, its steps on another.
+engine::WriteCount gStepWrites;
+class TwoPassSleeper final : public engine::Behaviour {
+public:
+    void update() override {
+        gLog.push_back(gameObject().name + ":update");
+        sleepUntilMoved(gWrites);
+    }
+    void fixedUpdate() override {
+        gLog.push_back(gameObject().name + ":step");
+        sleepStepsUntilMoved(gStepWrites);
+    }
+};
+
 // Logs every update; the toggler turns its target's object off or on in
 // its update when asked to.
 class Ticker final : public engine::Behaviour {
@@ -137,6 +152,7 @@ protected:
         registry.add<GuiWriter>("GuiWriter");
         registry.add<CountOwner>("CountOwner");
         registry.add<OwnerSleeper>("OwnerSleeper");
+        registry.add<TwoPassSleeper>("TwoPassSleeper");
         e = std::make_unique<engine::Engine>(registry);
     }
     Shower& shower(const std::string& name) {
@@ -244,6 +260,25 @@ TEST_F(EngineSleep, AnObjectTurnedOffOrOnInThePassCountsFromThatMoment) {
     EXPECT_EQ(frame(), (Log{"A", "C"}));
 }
 
+// A sleeper whose object is off looks again once it is back on only if its
+// count moved meanwhile, however many passes went by.
+TEST_F(EngineSleep, ASleeperTurnedOffRunsWhenBackOnOnlyAfterAWrite) {
+    Shower& s = shower("A");
+    shower("B");
+    EXPECT_EQ(frame(), (Log{"A:0", "B:0"}));
+    s.gameObject().setActive(false);
+    EXPECT_EQ(frame(), Log{});
+    s.gameObject().setActive(true);
+    EXPECT_EQ(frame(), Log{});
+    s.gameObject().setActive(false);
+    gShown = 1;
+    EXPECT_EQ(frame(), Log{"B:1"});
+    EXPECT_EQ(frame(), Log{});
+    s.gameObject().setActive(true);
+    EXPECT_EQ(frame(), Log{"A:1"});
+    EXPECT_EQ(frame(), Log{});
+}
+
 // Destroyed objects leave the passes; the others keep their turns, awake or
 // asleep, and an object made afterwards comes last.
 TEST_F(EngineSleep, DestroysLeaveTheOthersInTheirTurnsAwakeOrAsleep) {
@@ -338,6 +373,27 @@ TEST_F(EngineSleep, AStepSleeperOnItsParentsCountLeavesItWhenEitherGoes) {
     (void)childB;
 }
 
+// Each pass wakes on its own counts only; a write in the fixed step reaches
+// an update sleeper in the same frame.
+TEST_F(EngineSleep, EachPassWakesOnItsOwnCountsAndAStepWriteReachesTheUpdatePass) {
+    e->addComponent<StepWriter>(e->createObject("W"), "StepWriter");
+    e->addComponent<TwoPassSleeper>(e->createObject("A"), "TwoPassSleeper");
+    EXPECT_EQ(frame(), (Log{"A:step", "A:update"}));
+    EXPECT_EQ(frame(), Log{});
+    gStepWrites.note();
+    EXPECT_EQ(frame(), Log{"A:step"});
+    // Only the update pass waits on the shown value: the step looks at nothing.
+    const std::uint64_t stepMoves = engine::gSleepMoves[engine::kStepPass].moves;
+    gShown = 1;
+    EXPECT_EQ(engine::gSleepMoves[engine::kStepPass].moves, stepMoves);
+    EXPECT_EQ(frame(), Log{"A:update"});
+    gWriteInPass = true;
+    EXPECT_EQ(frame(), (Log{"write", "A:update"}));
+    EXPECT_EQ(frame(), Log{});
+    EXPECT_EQ(gStepWrites.sleepers, 1u);
+    EXPECT_EQ(gWrites.sleepers, 1u);
+}
+
 TEST_F(EngineSleep, ATransformWriteOnTheObjectOrAParentWakesItsSleeper) {
     engine::GameObject& parent = e->createObject("Parent");
     Shower& s = shower("Child");
@@ -358,15 +414,15 @@ TEST_F(EngineSleep, WritesLeaveTheEngineAloneOnceNoSleeperIsLeft) {
     frame();
     EXPECT_TRUE(s.asleep());
     EXPECT_EQ(gWrites.sleepers, 1u);
-    const std::uint64_t moves = engine::gSleepMoves;
+    const std::uint64_t moves = engine::gSleepMoves[engine::kUpdatePass].moves;
     gShown = 1;  // wakes it: the engine has to look
-    EXPECT_NE(engine::gSleepMoves, moves);
+    EXPECT_NE(engine::gSleepMoves[engine::kUpdatePass].moves, moves);
     e->destroy(s.gameObject());
     frame();
     EXPECT_EQ(gWrites.sleepers, 0u);  // destroyed asleep, it left the count
-    const std::uint64_t after = engine::gSleepMoves;
+    const std::uint64_t after = engine::gSleepMoves[engine::kUpdatePass].moves;
     gShown = 2;
-    EXPECT_EQ(engine::gSleepMoves, after);
+    EXPECT_EQ(engine::gSleepMoves[engine::kUpdatePass].moves, after);
 }
 
 TEST(Watched, EveryWriteCountsAndReadsAsTheValue) {
