@@ -71,7 +71,7 @@ void EnemyShadowScript::start() { enemyScript = gameObject().parent()->getCompon
 void EnemyShadowScript::fixedUpdate() {
     // On the stage, nothing to hold against until a fall-off time is written.
     const float outTime = enemyScript->enemyOutTime;
-    if (outTime > 0.0f) shadowDriftStep(gameObject(), enemyScript->enemyPos.y, engine().deltaTime());
+    if (outTime > 0.0f) shadowDriftStep(gameObject(), enemyScript->enemyPos.y);
     else sleepStepsUntilMoved(enemyScript->outTimeWrites);
 }
 
