@@ -40,8 +40,8 @@ void GhostPathScript::record() {
     }
 }
 
-// Every frame: on the frames nothing was written, only the recording, which
-// needs no call.
+// Every frame of a shot: on the frames nothing was written, only the
+// recording, which needs no call.
 void GhostPathScript::update() {
     // The status can only have changed if the stage state was written.
     if (D::stateWrites.value != seenWrites_) statusWritten();
@@ -52,7 +52,10 @@ void GhostPathScript::statusWritten() {
     seenWrites_ = D::stateWrites.value;
     followStatus();
     playing_ = D::stageStatus == kPlay;
-    record();
+    // Only a shot under way is recorded: out of one, nothing here changes
+    // until the status is written again.
+    if (playing_) record();
+    else sleepUntilMoved(D::stateWrites);
 }
 
 void GhostPathScript::followStatus() {
