@@ -20,7 +20,9 @@ void fallOffSequenceStep(engine::GameObject& o, engine::RigidBody& body, engine:
         sprite.order = kFallenSortingOrder;
         body.setDrag(kFallenDrag);
         if (trail) trail->enabled = false;
-        o.layer = kFallenLayerIndex;
+        // Physics compares the layer, not its writes: written again on
+        // every step of the fall it would only move the count.
+        if (o.layer.get() != kFallenLayerIndex) o.layer = kFallenLayerIndex;
     }
     if (outTime < kFallOffEnd) outTime = 0.0f;
 }
