@@ -36,9 +36,16 @@ void GhostPathScript::start() { path.reserve(kGhostPathRoom); }
 void GhostPathScript::record() {
     if (playing_ && PlayerScript::playerOnStage) {
         const engine::Vec2 p = PlayerScript::playerPos;
-        if (path.empty() || (p - path.back()).length() >= kRecordStep) path.push_back(p);
+        if (path.empty() || (p - path.back()).length() >= kRecordStep) {
+            // Growing (past the room taken at the start) is out of line, so
+            // the recording every frame saves no registers.
+            if (path.size() == path.capacity()) return appendGrowing(p);
+            path.push_back(p);
+        }
     }
 }
+
+void GhostPathScript::appendGrowing(engine::Vec2 p) { path.push_back(p); }
 
 // Every frame of a shot: on the frames nothing was written, only the
 // recording, which needs no call.
