@@ -75,7 +75,7 @@ void Arrow2Script::update() {
 
 void PlayerShadowScript::fixedUpdate() {
     // On the stage, nothing to hold against until a fall-off time is written.
-    if (P::playerOutTime > 0.0f) shadowDriftStep(gameObject(), P::playerPos.y, engine().deltaTime());
+    if (P::playerOutTime > 0.0f) shadowDriftStep(gameObject(), P::playerPos.y);
     else sleepStepsUntilMoved(P::outTimeWrites);
 }
 

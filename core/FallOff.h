@@ -21,22 +21,22 @@ inline constexpr float kFallenDrag = 3.0f;     // linear drag of a fallen body, 
 inline constexpr int kFallenLayerIndex = 9;    // physics layer of fallen bodies
 
 // One physics step of the sequence when outTime > kFallOffEnd: shrinks and
-// drifts the object (right and down) by the step's time and marks it
+// drifts the object (right and down) by the fixed step's time and marks it
 // fallen. The trail, if given, is switched off. Then ends the sequence once
 // outTime < kFallOffEnd.
 void fallOffSequenceStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
                          engine::TrailRenderer* trail, engine::Watched<float>& outTime);
 // The same, cheap on the steps nothing falls (every body, almost every step):
 // a zero time left would only be ended there again, so it is not written
-// (the shadows sleep until it is), and the step's time is not even read.
+// (the shadows sleep until it is).
 inline void fallOffStep(engine::GameObject& object, engine::RigidBody& body, engine::SpriteRenderer& sprite,
                         engine::TrailRenderer* trail, engine::Watched<float>& outTime) {
     if (outTime.get() != 0.0f) fallOffSequenceStep(object, body, sprite, trail, outTime);
 }
 
-// One step of a shadow held against its body's drift while the body falls
-// off (its time left > 0): moves it while it still lies below the body's
-// recorded y.
-void shadowDriftStep(engine::GameObject& shadow, float bodyY, float dt);
+// One physics step of a shadow held against its body's drift while the
+// body falls off (its time left > 0): moves it while it still lies below the
+// body's recorded y.
+void shadowDriftStep(engine::GameObject& shadow, float bodyY);
 
 }  // namespace game

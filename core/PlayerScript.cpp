@@ -32,39 +32,64 @@ void PlayerScript::start() {
     trail_ = gameObject().getComponent<engine::TrailRenderer>();
 }
 
+// A shot stopped dead (a bounce below Box2D's restitution threshold can end
+// at exactly 0) has come to rest too.
+inline bool PlayerScript::restsNow() const { return playerVelocity < minSpeed && D::stageStatus == kPlay; }
+
+inline void PlayerScript::publish() {
+    const engine::GameObject& o = gameObject();
+    playerScale = o.localScale().xy();
+    playerPos = o.position().xy();
+}
+
 void PlayerScript::capTo(float speed) { rigid2d->setVelocity(rigid2d->velocity().normalized() * speed); }
 
+// Steps 1-4 only look on most steps (in flight, at rest); what acts is out
+// of line, reached by a jump, so the steps that only look save no
+// registers. None of 2-4 moves the object, so its place and size are
+// published last, before the fall-off moves it.
 void PlayerScript::fixedUpdate() {
-    engine::GameObject& o = gameObject();
-    // 1. Publish.
+    // 1. Publish the speed.
     playerVelocity = rigid2d->velocity().length();
-    playerPos = o.position().xy();
-    playerScale = o.localScale().xy();
 
-    // 2. Launch.
-    const engine::Vec2 pull = D::mouseDownPos - D::mouseUpPos;
-    bool launched = false;
-    // The speed first: in flight, every step, it alone says no.
+    // 2. Launch. The speed first: in flight, every step, it alone says no.
     if (playerVelocity == 0.0f && !D::mouseDragFlag && D::mouseUpFlag && D::stageStatus == kStandBy &&
-        pull.length() >= kMinPull) {
-        audioSources[0]->play();
-        rigid2d->addForce(pull * playerSpeed);
-        D::stageStatus = kPlay;
-        launched = true;
-    }
+        (D::mouseDownPos - D::mouseUpPos).length() >= kMinPull)
+        return launch();
 
     // 3. Speed cap, 4. rest: both on the speed published above.
-    if (playerVelocity > maxSpeed) capTo(maxSpeed);
-    // A shot stopped dead (a bounce below Box2D's restitution threshold can
-    // end at exactly 0) has come to rest too; only the launching step, which
-    // still publishes the speed before the force, does not count.
-    if (!launched && playerVelocity < minSpeed && D::stageStatus == kPlay) {
-        rigid2d->setVelocity({0.0f, 0.0f});
-        D::stageStatus = kMiss;
-    }
-
+    if (playerVelocity > maxSpeed) return capStep();
+    if (restsNow()) return rest();
     // 5, 6. Fall-off.
-    fallOffStep(o, *rigid2d, *sprite_, trail_, playerOutTime);
+    if (playerOutTime.get() != 0.0f) return publishAndFall();
+    publish();
+}
+
+void PlayerScript::launch() {
+    audioSources[0]->play();
+    rigid2d->addForce((D::mouseDownPos - D::mouseUpPos) * playerSpeed);
+    D::stageStatus = kPlay;
+    // The launching step still publishes the speed before the force: it
+    // does not count as rest.
+    if (playerVelocity > maxSpeed) capTo(maxSpeed);
+    publishAndFall();
+}
+
+void PlayerScript::capStep() {
+    capTo(maxSpeed);
+    if (restsNow()) return rest();
+    publishAndFall();
+}
+
+void PlayerScript::rest() {
+    rigid2d->setVelocity({0.0f, 0.0f});
+    D::stageStatus = kMiss;
+    publishAndFall();
+}
+
+void PlayerScript::publishAndFall() {
+    publish();
+    fallOffStep(gameObject(), *rigid2d, *sprite_, trail_, playerOutTime);
 }
 
 void PlayerScript::onTriggerExit(engine::GameObject& other) {

@@ -50,6 +50,15 @@ public:
 
 private:
     void capTo(float speed);
+    // During a shot, below the rest speed.
+    bool restsNow() const;
+    // The rare ends of a fixed step, each followed by publishAndFall().
+    [[gnu::noinline]] void launch();
+    [[gnu::noinline]] void capStep();
+    [[gnu::noinline]] void rest();
+    // The place and size published; then the fall-off's step.
+    void publish();
+    void publishAndFall();
     engine::SpriteRenderer* sprite_ = nullptr;
     engine::TrailRenderer* trail_ = nullptr;
 };

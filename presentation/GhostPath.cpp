@@ -36,12 +36,19 @@ void GhostPathScript::start() { path.reserve(kGhostPathRoom); }
 void GhostPathScript::record() {
     if (playing_ && PlayerScript::playerOnStage) {
         const engine::Vec2 p = PlayerScript::playerPos;
-        if (path.empty() || (p - path.back()).length() >= kRecordStep) path.push_back(p);
+        if (path.empty() || (p - path.back()).length() >= kRecordStep) {
+            // Growing (past the room taken at the start) is out of line, so
+            // the recording every frame saves no registers.
+            if (path.size() == path.capacity()) return appendGrowing(p);
+            path.push_back(p);
+        }
     }
 }
 
-// Every frame: on the frames nothing was written, only the recording, which
-// needs no call.
+void GhostPathScript::appendGrowing(engine::Vec2 p) { path.push_back(p); }
+
+// Every frame of a shot: on the frames nothing was written, only the
+// recording, which needs no call.
 void GhostPathScript::update() {
     // The status can only have changed if the stage state was written.
     if (D::stateWrites.value != seenWrites_) statusWritten();
@@ -52,7 +59,10 @@ void GhostPathScript::statusWritten() {
     seenWrites_ = D::stateWrites.value;
     followStatus();
     playing_ = D::stageStatus == kPlay;
-    record();
+    // Only a shot under way is recorded: out of one, nothing here changes
+    // until the status is written again.
+    if (playing_) record();
+    else sleepUntilMoved(D::stateWrites);
 }
 
 void GhostPathScript::followStatus() {

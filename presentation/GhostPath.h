@@ -38,6 +38,8 @@ private:
     void followStatus();
     void statusWritten();
     void record();  // the player's place, if it moved far enough
+    // A point for a full path: it grows.
+    [[gnu::noinline]] static void appendGrowing(engine::Vec2 p);
     // The status at the last look, if it is one acted on (the others are
     // all one to it: ""), as a view of its constant: no copy of the text.
     std::string_view seenStatus_;

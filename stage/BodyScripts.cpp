@@ -17,9 +17,11 @@ void PenguinScript::onCollisionEnter(engine::GameObject& other) {
 void CatScript::start() { rigid2d = gameObject().getComponent<engine::RigidBody>(); }
 
 void CatScript::fixedUpdate() {
-    const engine::Vec2 own = gameObject().position().xy();
     using P = PlayerScript;
-    if (P::playerVelocity > 0.0f && P::playerOnStage) rigid2d->addForce((P::playerPos - own) * kCatPull);
+    // Its own place only when it is pulled: a player at rest or fallen
+    // pulls nothing.
+    if (P::playerVelocity > 0.0f && P::playerOnStage)
+        rigid2d->addForce((P::playerPos - gameObject().position().xy()) * kCatPull);
 }
 
 }  // namespace game

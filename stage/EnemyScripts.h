@@ -34,6 +34,11 @@ public:
     void onCollisionEnter(engine::GameObject& other) override;
 
 private:
+    // The rare ends of a fixed step, each with the fall-off after it: a
+    // speed over the cap, one to stop dead, the fall-off alone.
+    [[gnu::noinline]] void capSpeed(engine::Vec2 velocity);
+    [[gnu::noinline]] void stopDead();
+    [[gnu::noinline]] void fallStep();
     engine::SpriteRenderer* sprite_ = nullptr;
     engine::AudioSource* hitSound_ = nullptr;
 };

@@ -7,13 +7,14 @@
 namespace game {
 
 void TimedShuttleBase::step(const TimedShuttleMember& m) {
-    const float dt = engine().deltaTime();
+    // A physics step's time is the fixed step, known here without asking.
+    constexpr float dt = engine::kFixedStep;
     time += dt;
     engine::GameObject& o = gameObject();
     // Adds to wherever the object is: a push shifts the whole path.
     if (time >= m.pause) {
         const engine::Vec2 v = m.legs[legFlags_[0] ? 0 : 1];
-        const engine::Vec3 p = o.position();
+        const engine::Vec2 p = o.position().xy();
         o.setPosition(engine::Vec2{p.x + v.x * dt, p.y + v.y * dt});
     }
     if (time >= m.legEnd) {
@@ -25,7 +26,7 @@ void TimedShuttleBase::step(const TimedShuttleMember& m) {
 void BoundedShuttleBase::start() { startPos = gameObject().position().xy(); }
 
 void BoundedShuttleBase::fixedUpdate() {
-    const float dt = engine().deltaTime();
+    constexpr float dt = engine::kFixedStep;
     time += dt;
     engine::GameObject& o = gameObject();
     // The place is read again only after a write (under a parent the world

@@ -5,7 +5,8 @@
 namespace game {
 
 void StopAndGoRotatorBase::step(float degreesPerSecond) {
-    const float dt = engine().deltaTime();
+    // A physics step's time is the fixed step, known here without asking.
+    constexpr float dt = engine::kFixedStep;
     time += dt;
     if (time <= kTurnTime) gameObject().rotate(degreesPerSecond * dt);
     if (time >= kCycleTime) time = 0.0f;

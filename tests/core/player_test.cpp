@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DirectorScript.h"
+#include "core/FallOff.h"
 #include "core/PlayerScript.h"
 #include "game/Game.h"
 #include "game/Simulation.h"
@@ -100,6 +101,31 @@ TEST_F(Player, AShotStoppedDeadIsAMissButTheLaunchingStepIsNot) {
     body->setVelocity({0.0f, 0.0f});  // as a slow bounce off a panel can leave it
     frames(2);
     EXPECT_EQ(D::stageStatus, game::kMiss);
+}
+
+TEST_F(Player, TheFallOffGoesOnInAStepThatCapsOrStopsAndThePlaceIsPublishedFromBeforeIt) {
+    struct Case {
+        const char* what;
+        engine::Vec2 velocity;
+        std::string_view status;
+    };
+    engine::GameObject& o = object("Player");
+    const engine::Vec2 size = o.localScale().xy();
+    for (const Case c : {Case{"capped", {25, 0}, game::kPlay}, Case{"stopped", {0.05f, 0}, game::kPlay},
+                         Case{"moving", {5, 0}, game::kPlay}, Case{"at rest", {0, 0}, game::kStandBy}}) {
+        o.setPosition(engine::Vec2{1, 1});
+        o.setLocalScale(size);
+        body->setVelocity(c.velocity);
+        D::stageStatus = c.status;
+        P::playerOutTime = game::kFallOffTime;
+        frames(1);
+        // Published as of the step's start, before the fall-off moved it.
+        EXPECT_EQ(P::playerPos, (engine::Vec2{1, 1})) << c.what;
+        EXPECT_EQ(P::playerScale, size) << c.what;
+        EXPECT_NEAR(P::playerOutTime, game::kFallOffTime - 0.02f, 1e-6f) << c.what;
+        EXPECT_NEAR(o.localScale().x, size.x - 0.01f, 1e-5f) << c.what;
+        EXPECT_NEAR(o.localScale().y, size.y - 0.01f, 1e-5f) << c.what;
+    }
 }
 
 TEST_F(Player, ARetriedStageStartsWithThePlayerAtRestAndItsAimIndicator) {

@@ -5,6 +5,7 @@
 
 
 #include "core/DirectorScript.h"
+#include "core/PlayerScript.h"
 #include "menu/ButtonTest.h"
 #include "presentation/GhostPath.h"
 
@@ -39,6 +40,17 @@ TEST_F(GhostPath, AMissShowsOnTheRetryAndGoesAtTheNextLaunch) {
     frames(1);
     EXPECT_EQ(ghost->dotsShown(), 0u);
     EXPECT_FALSE(GhostPathScript::pathMissed);
+}
+
+TEST_F(GhostPath, ARecordingPastTheRoomTakenAtTheStartGrowsAndKeepsEveryPoint) {
+    shootUntil(kShortPull, game::kPlay);
+    frames(2);
+    auto& path = GhostPathScript::path;
+    const std::size_t room = path.capacity();
+    path.resize(room, engine::Vec2{100, 100});  // full, and far from the player
+    frames(1);
+    ASSERT_EQ(path.size(), room + 1);
+    EXPECT_EQ(path.back(), game::PlayerScript::playerPos);
 }
 
 }  // namespace

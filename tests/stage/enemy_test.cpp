@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/DirectorScript.h"
+#include "core/FallOff.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/SpriteRenderer.h"
 #include "stage/EnemyScripts.h"
@@ -115,6 +116,33 @@ TEST_F(Enemy, LeavingTheStageAreaShrinksDriftsAndDropsItButOtherTriggersDoNot) {
     frames(10);
     EXPECT_EQ(scale(), fallen);
     EXPECT_NE(engine().find("Enemy"), nullptr);
+}
+
+TEST_F(Enemy, TheFallOffGoesOnInTheStepThatCapsOrStopsIt) {
+    struct Case {
+        const char* what;
+        Vec2 velocity;
+        Vec2 after;  // what the step's speed rule leaves, before Box2D's step
+    };
+    // The shot is under way: the player moves (at rest it would end the shot).
+    D::stageStatus = game::kPlay;
+    engine::RigidBody* player = object("Player").getComponent<engine::RigidBody>();
+    for (const Case c : {Case{"capped", {25, 0}, {20, 0}}, Case{"stopped dead", {0.05f, 0}, {0, 0}},
+                         Case{"moving", {5, 0}, {5, 0}}, Case{"at rest", {0, 0}, {0, 0}}}) {
+        enemy->setPosition(Vec2{0, 0});
+        enemy->setLocalScale(start);
+        player->setVelocity({0.0f, -1.0f});
+        body->setVelocity(c.velocity);
+        script->enemyOutTime = game::kFallOffTime;
+        frames(1);
+        EXPECT_NEAR(script->enemyOutTime, game::kFallOffTime - 0.02f, 1e-6f) << c.what;
+        EXPECT_NEAR(scale().x, start.x - 0.01f, 1e-5f) << c.what;
+        EXPECT_NEAR(scale().y, start.y - 0.01f, 1e-5f) << c.what;
+        // Box2D's step then slows it by the fallen body's drag only.
+        const float damped = 1.0f / (1.0f + 0.02f * game::kFallenDrag);
+        EXPECT_NEAR(body->velocity().x, c.after.x * damped, 1e-4f) << c.what;
+        EXPECT_NEAR(body->velocity().y, c.after.y * damped, 1e-4f) << c.what;
+    }
 }
 
 TEST_F(Enemy, AHitDuringTheFallOffRestoresTheStartScaleAndTheShrinkGoesOnFromThere) {
