@@ -251,12 +251,16 @@ void Collider::buildShape(bool create) {
 
     // Geometry in the body's frame. An object that is its body's own object
     // (or owns its kinematic body) only scales; a child also carries its
-    // place relative to the body.
-    const GameObject& bodyObject = rigidBody_ ? rigidBody_->gameObject() : o;
+    // place relative to the body, which only a child looks up.
     const Vec3 s = o.lossyScale();
     const float sx = guardScale(s.x), sy = guardScale(s.y);
-    const Vec3 bodyPos = bodyObject.position();
-    const float bodyRot = bodyObject.rotation();
+    Vec3 bodyPos{};
+    float bodyRot = 0.0f;
+    if (onChild_) {
+        const GameObject& bodyObject = rigidBody_->gameObject();
+        bodyPos = bodyObject.position();
+        bodyRot = bodyObject.rotation();
+    }
     auto toBody = [&](Vec2 p) -> Vec2 {
         if (!onChild_) return {p.x * sx, p.y * sy};
         const Vec2 w = o.transformPoint(p);
