@@ -223,7 +223,7 @@ void Collider::onAttach() {
         ownsBody_ = true;
     }
     ++o.physicsLinks_;
-    buildShape(true);
+    buildShape(true, o.lossyScale());
     engine().physics().addCollider(this);
     if (rigidBody_) rigidBody_->applyMass();
 }
@@ -243,8 +243,10 @@ void Collider::onDetach() {
     fixture_ = nullptr;
 }
 
-void Collider::buildShape(bool create) {
-    GameObject& o = gameObject();
+// Inline in both of its callers: a rescaled body rebuilds its shape every
+// step, and as a call of its own this would keep its work apart from theirs.
+[[gnu::always_inline]] inline void Collider::writeShape(b2Shape& shape, Vec3 s) const {
+    const GameObject& o = gameObject();
     ShapePoints pts;
     float radius = 0.0f;
     const int n = localGeometry(pts, radius);
@@ -252,7 +254,6 @@ void Collider::buildShape(bool create) {
     // Geometry in the body's frame. An object that is its body's own object
     // (or owns its kinematic body) only scales; a child also carries its
     // place relative to the body, which only a child looks up.
-    const Vec3 s = o.lossyScale();
     const float sx = guardScale(s.x), sy = guardScale(s.y);
     Vec3 bodyPos{};
     float bodyRot = 0.0f;
@@ -266,16 +267,7 @@ void Collider::buildShape(bool create) {
         const Vec2 w = o.transformPoint(p);
         return rotate({w.x - bodyPos.x, w.y - bodyPos.y}, -bodyRot);
     };
-    // A rebuild writes the fixture's own shape in place, so the fixture keeps
-    // its contacts: a shrinking body does not leave and re-enter the
-    // triggers it is in. A new fixture copies the shape made here.
-    b2PolygonShape newPolygon;
-    b2CircleShape newCircle;
-    const bool isCircle = kind() == ShapeKind::Circle;
-    b2Shape& shape = !create ? *fixture_->GetShape()
-                     : isCircle ? static_cast<b2Shape&>(newCircle)
-                                : newPolygon;
-    if (isCircle) {
+    if (shape.GetType() == b2Shape::e_circle) {
         auto& circle = static_cast<b2CircleShape&>(shape);
         const Vec2 c = toBody(pts[0]);
         circle.m_p.Set(c.x, c.y);
@@ -288,9 +280,17 @@ void Collider::buildShape(bool create) {
         }
         setPolygon(static_cast<b2PolygonShape&>(shape), v, n);
     }
+}
 
+void Collider::buildShape(bool create, Vec3 s) {
+    GameObject& o = gameObject();
     const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     if (create) {
+        // The new fixture copies the shape made here.
+        b2PolygonShape newPolygon;
+        b2CircleShape newCircle;
+        b2Shape& shape = kind() == ShapeKind::Circle ? static_cast<b2Shape&>(newCircle) : newPolygon;
+        writeShape(shape, s);
         b2FixtureDef def;
         def.shape = &shape;
         def.isSensor = trigger;
@@ -302,6 +302,10 @@ void Collider::buildShape(bool create) {
         guardInertia(body_, nullptr, &shape, density);
         fixture_ = body_->CreateFixture(&def);
     } else {
+        // A rebuild writes the fixture's own shape in place, so the fixture
+        // keeps its contacts: a shrinking body does not leave and re-enter
+        // the triggers it is in.
+        writeShape(*fixture_->GetShape(), s);
         guardInertia(body_, nullptr, nullptr, 0.0f);
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         if (rigidBody_) rigidBody_->applyMass();
@@ -339,21 +343,20 @@ void Collider::sync() {
     }
     // Only a change of size or of place on the body needs a new shape; the
     // stamp also moves whenever the body itself moved.
-    bool rebuild;
     if (onChild_) {
         Vec3 s;
         Vec2 rel;
         float relRot = 0.0f;
         placement(s, rel, relRot);
-        rebuild = s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
-                  std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f;
+        if (s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
+            std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f)
+            buildShape(false, s);
     } else {
         // On its body's own object its place on the body is always nought:
         // only its size can have changed.
         const Vec3 s = o.lossyScale();
-        rebuild = s.x != builtScale_.x || s.y != builtScale_.y;
+        if (s.x != builtScale_.x || s.y != builtScale_.y) buildShape(false, s);
     }
-    if (rebuild) buildShape(false);
     builtStamp_ = o.transformStamp();
 }
 

@@ -12,6 +12,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2Shape;
 
 namespace engine {
 
@@ -59,7 +60,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    void buildShape(bool create);
+    // Makes the fixture (create) or rebuilds its shape, for the object's
+    // scale `scale` (its lossyScale, which the caller has at hand).
+    void buildShape(bool create, Vec3 scale);
+    // Writes the shape, in the body's frame, into `shape`: a new one or the
+    // fixture's own; its type tells circle from polygon.
+    void writeShape(b2Shape& shape, Vec3 scale) const;
     void placement(Vec3& scale, Vec2& rel, float& relRot) const;
     b2Body* body_ = nullptr;        // the body the fixture is on
     b2Fixture* fixture_ = nullptr;
