@@ -14,6 +14,9 @@
 namespace engine {
 
 namespace {
+// What a collider not carried by a rigid body's write-back counts as carried.
+constexpr std::uint32_t kNothingCarried = 0;
+
 // Box2D cannot take shapes of zero size; a body shrunk to nothing keeps a
 // sliver of a shape instead.
 constexpr float kMinScale = 1e-3f;
@@ -222,6 +225,8 @@ void Collider::onAttach() {
         body_ = engine().physics().world().CreateBody(&def);
         ownsBody_ = true;
     }
+    carried_ = rigidBody_ ? &rigidBody_->carried_ : &kNothingCarried;
+    if (rigidBody_) ++rigidBody_->fixtures_;
     ++o.physicsLinks_;
     buildShape(true, o.lossyScale());
     engine().physics().addCollider(this);
@@ -231,6 +236,7 @@ void Collider::onAttach() {
 void Collider::onDetach() {
     if (!body_) return;
     --gameObject().physicsLinks_;
+    if (carried_ != &kNothingCarried) --rigidBody_->fixtures_;
     engine().physics().removeCollider(this);
     if (ownsBody_) {
         engine().physics().world().DestroyBody(body_);
@@ -316,7 +322,7 @@ void Collider::buildShape(bool create, Vec3 s) {
     // its size is kept (builtRel_ and builtRelRot_ stay nought).
     if (onChild_) placement(builtScale_, builtRel_, builtRelRot_);
     else builtScale_ = s;
-    builtStamp_ = o.transformStamp();
+    builtStamp_ = syncStamp(o.transformStamp());
 }
 
 void Collider::sync() {
@@ -330,7 +336,7 @@ void Collider::sync() {
     }
     // Activating or deactivating an object (or an ancestor) moves its stamp
     // too, so an unchanged stamp also means an unchanged active state.
-    if (o.transformStamp() == builtStamp_) return;
+    if (syncStamp(o.transformStamp()) == builtStamp_) return;
     if (ownsBody_) {
         const bool enabled = o.activeInHierarchy();
         if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
@@ -344,6 +350,12 @@ void Collider::sync() {
     // Only a change of size or of place on the body needs a new shape; the
     // stamp also moves whenever the body itself moved.
     if (onChild_) {
+        if (carried_ != &kNothingCarried && !underItsBody()) {
+            // Taken from under its body's object, it no longer moves with
+            // the body's write-backs: only its own writes move it now.
+            carried_ = &kNothingCarried;
+            --rigidBody_->fixtures_;
+        }
         Vec3 s;
         Vec2 rel;
         float relRot = 0.0f;
@@ -357,7 +369,14 @@ void Collider::sync() {
         const Vec3 s = o.lossyScale();
         if (s.x != builtScale_.x || s.y != builtScale_.y) buildShape(false, s);
     }
-    builtStamp_ = o.transformStamp();
+    builtStamp_ = syncStamp(o.transformStamp());
+}
+
+bool Collider::underItsBody() const {
+    const GameObject* bodyObject = &rigidBody_->gameObject();
+    for (const GameObject* p = gameObject().parent(); p; p = p->parent())
+        if (p == bodyObject) return true;
+    return false;
 }
 
 void Collider::placement(Vec3& scale, Vec2& rel, float& relRot) const {

@@ -52,6 +52,10 @@ private:
     b2Body* ensureBody();
     b2Body* body_ = nullptr;
     std::uint32_t syncedStamp_ = 0;  // object's transform stamp at the last sync
+    // Transform writes the write-back has made on the object, all told (mod
+    // 2^32); each moved the objects of its fixtures, all under it, with it.
+    std::uint32_t carried_ = 0;
+    std::uint32_t fixtures_ = 0;  // colliders carried: fixtures of this body on objects under its object
 };
 
 }  // namespace engine
