@@ -34,6 +34,14 @@ Vec2 rotate(Vec2 v, float degrees) {
 // Box2D welds points closer than half its linear slop and asserts when
 // what is left spans no area; true when these points keep a hull.
 bool hullable(const b2Vec2* v, int n) {
+    // A rectangle along the axes (a box on its own object, rescaled every
+    // step by a fall) whose sides are at least the slop: every pair of its
+    // points lies a side or more apart, and its area is twice a side times
+    // the other, so the check below would keep all four and the area. Told
+    // here without the pairs.
+    if (n == 4 && v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x &&
+        std::fabs(v[1].x - v[0].x) >= b2_linearSlop && std::fabs(v[3].y - v[0].y) >= b2_linearSlop)
+        return true;
     constexpr float kWeld = 0.25f * b2_linearSlop * b2_linearSlop;
     b2Vec2 kept[b2_maxPolygonVertices];
     int m = 0;
