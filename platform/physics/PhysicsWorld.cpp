@@ -158,19 +158,20 @@ void PhysicsWorld::step(float dt) {
         if (!body->IsAwake() || !body->IsEnabled()) continue;
         GameObject& o = rb->gameObject();
         const b2Vec2 p = body->GetPosition();
-        const Vec3 old = o.position();
         const float angle = body->GetAngle() * kDegreesPerRadian;
         const std::uint32_t before = o.transformStamp();
         // A root object holds its world pose as is, so a value that did not
         // change needs no write (a body that never turns, one at rest), and
         // the rest is one write.
         if (o.parent()) {
-            o.setPosition(Vec3{p.x, p.y, old.z});
+            o.setPosition(Vec3{p.x, p.y, o.position().z});
             o.setRotation(angle);
         } else {
+            const Vec3 old = o.localPosition();
+            const float oldAngle = o.localRotation();
             const bool moved = p.x != old.x || p.y != old.y;
-            const bool turned = angle != o.rotation();
-            if (moved || turned) o.setRootPose(moved ? Vec3{p.x, p.y, old.z} : old, turned ? angle : o.rotation());
+            const bool turned = angle != oldAngle;
+            if (moved || turned) o.setRootPose(moved ? Vec3{p.x, p.y, old.z} : old, turned ? angle : oldAngle);
         }
         rb->syncedStamp_ = o.transformStamp();
         if (rb->syncedStamp_ != before) {
