@@ -44,7 +44,17 @@ public:
     std::string validate() override;
 
     // Box2D's own mass comes from the fixtures' density; keep the set mass.
-    void applyMass();
+    // Inline: a body rescaled every step (a fall) has it again every step.
+    void applyMass() {
+        if (!body_ || body_->GetType() != b2_dynamicBody) return;
+        body_->ResetMassData();
+        b2MassData md;
+        body_->GetMassData(&md);
+        const float scale = md.mass > 0.0f ? mass / md.mass : 1.0f;
+        md.I = md.mass > 0.0f ? md.I * scale : 0.5f * mass;
+        md.mass = mass;
+        body_->SetMassData(&md);
+    }
 
 private:
     friend class PhysicsWorld;
