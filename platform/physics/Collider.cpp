@@ -330,7 +330,8 @@ void Collider::buildShape(bool create, Vec3 s) {
     // its size is kept (builtRel_ and builtRelRot_ stay nought).
     if (onChild_) placement(builtScale_, builtRel_, builtRelRot_);
     else builtScale_ = s;
-    builtStamp_ = syncStamp(o.transformStamp());
+    // A rebuild is the sync's, which keeps the stamp after it.
+    if (create) builtStamp_ = syncStamp(o.transformStamp());
 }
 
 void Collider::sync() {
@@ -344,7 +345,8 @@ void Collider::sync() {
     }
     // Activating or deactivating an object (or an ancestor) moves its stamp
     // too, so an unchanged stamp also means an unchanged active state.
-    if (syncStamp(o.transformStamp()) == builtStamp_) return;
+    const std::uint32_t stamp = o.transformStamp();  // nothing here writes an object
+    if (syncStamp(stamp) == builtStamp_) return;
     if (ownsBody_) {
         const bool enabled = o.activeInHierarchy();
         if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
@@ -377,7 +379,7 @@ void Collider::sync() {
         const Vec3 s = o.lossyScale();
         if (s.x != builtScale_.x || s.y != builtScale_.y) buildShape(false, s);
     }
-    builtStamp_ = syncStamp(o.transformStamp());
+    builtStamp_ = syncStamp(stamp);
 }
 
 bool Collider::underItsBody() const {
