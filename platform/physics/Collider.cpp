@@ -298,8 +298,8 @@ void Collider::onDetach() {
 
 void Collider::buildShape(bool create, Vec3 s) {
     GameObject& o = gameObject();
-    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
     if (create) {
+        const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
         // The new fixture copies the shape made here.
         b2PolygonShape newPolygon;
         b2CircleShape newCircle;
@@ -315,6 +315,7 @@ void Collider::buildShape(bool create, Vec3 s) {
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         guardInertia(body_, nullptr, &shape, density);
         fixture_ = body_->CreateFixture(&def);
+        builtLayer_ = layer;
     } else {
         // A rebuild writes the fixture's own shape in place, so the fixture
         // keeps its contacts: a shrinking body does not leave and re-enter
@@ -323,9 +324,9 @@ void Collider::buildShape(bool create, Vec3 s) {
         guardInertia(body_, nullptr, nullptr, 0.0f);
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         if (rigidBody_) rigidBody_->applyMass();
-        if (builtLayer_ != layer) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
+        // The sync asking for the rebuild has brought the layer filter up
+        // to date already.
     }
-    builtLayer_ = layer;
     // On its body's own object a collider sits at nought on the body: only
     // its size is kept (builtRel_ and builtRelRot_ stay nought).
     if (onChild_) placement(builtScale_, builtRel_, builtRelRot_);
