@@ -145,14 +145,15 @@ void PhysicsWorld::step(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     inStep_ = false;
 
-    // The write-back moves gPhysicsMoves for what it writes; when all of that
-    // is brought along here, nothing is left out of date. A written body's
-    // fixtures, all on objects under its object, moved with it and kept
-    // their size and place on it: the body counts the writes for them
-    // (carried_), once each for the body and each fixture. Anything else
-    // with a body or collider under a written one (a body under another
-    // body) is left over, and the next step looks at all.
-    const std::uint64_t movesBefore = gPhysicsMoves;
+    // All is as its objects are here, so syncedMoves_ is gPhysicsMoves. The
+    // write-back moves gPhysicsMoves for what it writes, and syncedMoves_ by
+    // what of that it brings along: when that is all, the two stay equal and
+    // nothing is left out of date. A written body's fixtures, all on objects
+    // under its object, moved with it and kept their size and place on it:
+    // the body counts the writes for them (carried_), once each for the body
+    // and each fixture. Anything else with a body or collider under a
+    // written one (a body under another body) is left over: the two differ
+    // (and can only draw further apart), and the next step looks at all.
     std::uint64_t absorbed = 0;
     for (const auto [body, rb] : movers_) {
         if (!body->IsAwake() || !body->IsEnabled()) continue;
@@ -180,7 +181,7 @@ void PhysicsWorld::step(float dt) {
             absorbed += std::uint64_t{moved} * (1 + rb->fixtures_);
         }
     }
-    if (gPhysicsMoves - movesBefore == absorbed) syncedMoves_ = gPhysicsMoves;
+    syncedMoves_ += absorbed;
 }
 
 }  // namespace engine
