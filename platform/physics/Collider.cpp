@@ -14,6 +14,9 @@
 namespace engine {
 
 namespace {
+// What a collider not carried by a rigid body's write-back counts as carried.
+constexpr std::uint32_t kNothingCarried = 0;
+
 // Box2D cannot take shapes of zero size; a body shrunk to nothing keeps a
 // sliver of a shape instead.
 constexpr float kMinScale = 1e-3f;
@@ -31,6 +34,14 @@ Vec2 rotate(Vec2 v, float degrees) {
 // Box2D welds points closer than half its linear slop and asserts when
 // what is left spans no area; true when these points keep a hull.
 bool hullable(const b2Vec2* v, int n) {
+    // A rectangle along the axes (a box on its own object, rescaled every
+    // step by a fall) whose sides are at least the slop: every pair of its
+    // points lies a side or more apart, and its area is twice a side times
+    // the other, so the check below would keep all four and the area. Told
+    // here without the pairs.
+    if (n == 4 && v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x &&
+        std::fabs(v[1].x - v[0].x) >= b2_linearSlop && std::fabs(v[3].y - v[0].y) >= b2_linearSlop)
+        return true;
     constexpr float kWeld = 0.25f * b2_linearSlop * b2_linearSlop;
     b2Vec2 kept[b2_maxPolygonVertices];
     int m = 0;
@@ -222,8 +233,10 @@ void Collider::onAttach() {
         body_ = engine().physics().world().CreateBody(&def);
         ownsBody_ = true;
     }
+    carried_ = rigidBody_ ? &rigidBody_->carried_ : &kNothingCarried;
+    if (rigidBody_) ++rigidBody_->fixtures_;
     ++o.physicsLinks_;
-    buildShape(true);
+    buildShape(true, o.lossyScale());
     engine().physics().addCollider(this);
     if (rigidBody_) rigidBody_->applyMass();
 }
@@ -231,6 +244,7 @@ void Collider::onAttach() {
 void Collider::onDetach() {
     if (!body_) return;
     --gameObject().physicsLinks_;
+    if (carried_ != &kNothingCarried) --rigidBody_->fixtures_;
     engine().physics().removeCollider(this);
     if (ownsBody_) {
         engine().physics().world().DestroyBody(body_);
@@ -243,35 +257,31 @@ void Collider::onDetach() {
     fixture_ = nullptr;
 }
 
-void Collider::buildShape(bool create) {
-    GameObject& o = gameObject();
+// Inline in both of its callers: a rescaled body rebuilds its shape every
+// step, and as a call of its own this would keep its work apart from theirs.
+[[gnu::always_inline]] inline void Collider::writeShape(b2Shape& shape, Vec3 s) const {
+    const GameObject& o = gameObject();
     ShapePoints pts;
     float radius = 0.0f;
     const int n = localGeometry(pts, radius);
 
     // Geometry in the body's frame. An object that is its body's own object
     // (or owns its kinematic body) only scales; a child also carries its
-    // place relative to the body.
-    const GameObject& bodyObject = rigidBody_ ? rigidBody_->gameObject() : o;
-    const Vec3 s = o.lossyScale();
+    // place relative to the body, which only a child looks up.
     const float sx = guardScale(s.x), sy = guardScale(s.y);
-    const Vec3 bodyPos = bodyObject.position();
-    const float bodyRot = bodyObject.rotation();
+    Vec3 bodyPos{};
+    float bodyRot = 0.0f;
+    if (onChild_) {
+        const GameObject& bodyObject = rigidBody_->gameObject();
+        bodyPos = bodyObject.position();
+        bodyRot = bodyObject.rotation();
+    }
     auto toBody = [&](Vec2 p) -> Vec2 {
         if (!onChild_) return {p.x * sx, p.y * sy};
         const Vec2 w = o.transformPoint(p);
         return rotate({w.x - bodyPos.x, w.y - bodyPos.y}, -bodyRot);
     };
-    // A rebuild writes the fixture's own shape in place, so the fixture keeps
-    // its contacts: a shrinking body does not leave and re-enter the
-    // triggers it is in. A new fixture copies the shape made here.
-    b2PolygonShape newPolygon;
-    b2CircleShape newCircle;
-    const bool isCircle = kind() == ShapeKind::Circle;
-    b2Shape& shape = !create ? *fixture_->GetShape()
-                     : isCircle ? static_cast<b2Shape&>(newCircle)
-                                : newPolygon;
-    if (isCircle) {
+    if (shape.GetType() == b2Shape::e_circle) {
         auto& circle = static_cast<b2CircleShape&>(shape);
         const Vec2 c = toBody(pts[0]);
         circle.m_p.Set(c.x, c.y);
@@ -284,9 +294,17 @@ void Collider::buildShape(bool create) {
         }
         setPolygon(static_cast<b2PolygonShape&>(shape), v, n);
     }
+}
 
-    const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
+void Collider::buildShape(bool create, Vec3 s) {
+    GameObject& o = gameObject();
     if (create) {
+        const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
+        // The new fixture copies the shape made here.
+        b2PolygonShape newPolygon;
+        b2CircleShape newCircle;
+        b2Shape& shape = kind() == ShapeKind::Circle ? static_cast<b2Shape&>(newCircle) : newPolygon;
+        writeShape(shape, s);
         b2FixtureDef def;
         def.shape = &shape;
         def.isSensor = trigger;
@@ -297,18 +315,24 @@ void Collider::buildShape(bool create) {
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         guardInertia(body_, nullptr, &shape, density);
         fixture_ = body_->CreateFixture(&def);
+        builtLayer_ = layer;
     } else {
+        // A rebuild writes the fixture's own shape in place, so the fixture
+        // keeps its contacts: a shrinking body does not leave and re-enter
+        // the triggers it is in.
+        writeShape(*fixture_->GetShape(), s);
         guardInertia(body_, nullptr, nullptr, 0.0f);
         body_->SetTransform(body_->GetPosition(), body_->GetAngle());
         if (rigidBody_) rigidBody_->applyMass();
-        if (builtLayer_ != layer) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
+        // The sync asking for the rebuild has brought the layer filter up
+        // to date already.
     }
-    builtLayer_ = layer;
     // On its body's own object a collider sits at nought on the body: only
     // its size is kept (builtRel_ and builtRelRot_ stay nought).
     if (onChild_) placement(builtScale_, builtRel_, builtRelRot_);
     else builtScale_ = s;
-    builtStamp_ = o.transformStamp();
+    // A rebuild is the sync's, which keeps the stamp after it.
+    if (create) builtStamp_ = syncStamp(o.transformStamp());
 }
 
 void Collider::sync() {
@@ -322,7 +346,8 @@ void Collider::sync() {
     }
     // Activating or deactivating an object (or an ancestor) moves its stamp
     // too, so an unchanged stamp also means an unchanged active state.
-    if (o.transformStamp() == builtStamp_) return;
+    const std::uint32_t stamp = o.transformStamp();  // nothing here writes an object
+    if (syncStamp(stamp) == builtStamp_) return;
     if (ownsBody_) {
         const bool enabled = o.activeInHierarchy();
         if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
@@ -335,22 +360,34 @@ void Collider::sync() {
     }
     // Only a change of size or of place on the body needs a new shape; the
     // stamp also moves whenever the body itself moved.
-    bool rebuild;
     if (onChild_) {
+        if (carried_ != &kNothingCarried && !underItsBody()) {
+            // Taken from under its body's object, it no longer moves with
+            // the body's write-backs: only its own writes move it now.
+            carried_ = &kNothingCarried;
+            --rigidBody_->fixtures_;
+        }
         Vec3 s;
         Vec2 rel;
         float relRot = 0.0f;
         placement(s, rel, relRot);
-        rebuild = s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
-                  std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f;
+        if (s.x != builtScale_.x || s.y != builtScale_.y || std::fabs(rel.x - builtRel_.x) > 1e-5f ||
+            std::fabs(rel.y - builtRel_.y) > 1e-5f || std::fabs(relRot - builtRelRot_) > 1e-4f)
+            buildShape(false, s);
     } else {
         // On its body's own object its place on the body is always nought:
         // only its size can have changed.
         const Vec3 s = o.lossyScale();
-        rebuild = s.x != builtScale_.x || s.y != builtScale_.y;
+        if (s.x != builtScale_.x || s.y != builtScale_.y) buildShape(false, s);
     }
-    if (rebuild) buildShape(false);
-    builtStamp_ = o.transformStamp();
+    builtStamp_ = syncStamp(stamp);
+}
+
+bool Collider::underItsBody() const {
+    const GameObject* bodyObject = &rigidBody_->gameObject();
+    for (const GameObject* p = gameObject().parent(); p; p = p->parent())
+        if (p == bodyObject) return true;
+    return false;
 }
 
 void Collider::placement(Vec3& scale, Vec2& rel, float& relRot) const {

@@ -12,6 +12,7 @@
 
 class b2Body;
 class b2Fixture;
+class b2Shape;
 
 namespace engine {
 
@@ -59,14 +60,32 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    void buildShape(bool create);
+    // Makes the fixture (create) or rebuilds its shape, for the object's
+    // scale `scale` (its lossyScale, which the caller has at hand).
+    void buildShape(bool create, Vec3 scale);
+    // Writes the shape, in the body's frame, into `shape`: a new one or the
+    // fixture's own; its type tells circle from polygon.
+    void writeShape(b2Shape& shape, Vec3 scale) const;
     void placement(Vec3& scale, Vec2& rel, float& relRot) const;
     b2Body* body_ = nullptr;        // the body the fixture is on
     b2Fixture* fixture_ = nullptr;
     RigidBody* rigidBody_ = nullptr; // null when the collider owns a kinematic body
     bool ownsBody_ = false;
     bool onChild_ = false;           // on an object under its rigid body's object: placed on the body
+    // The object's transform stamp less *carried_ when the shape was last as
+    // the object is: it is up to date while the two still differ by that.
+    // The write-back moves a body's object, and the objects of its fixtures
+    // under it, without changing their shapes; counting those writes in the
+    // body (RigidBody::carried_) keeps its fixtures up to date without
+    // visiting them.
     std::uint32_t builtStamp_ = 0xffffffffu;
+    // The rigid body's carried_ while the object is under the body's object;
+    // else a nought that stays.
+    const std::uint32_t* carried_ = nullptr;
+    // An object's stamp `objectStamp` as the sync compares it with builtStamp_.
+    std::uint32_t syncStamp(std::uint32_t objectStamp) const { return objectStamp - *carried_; }
+    // The object is still under its rigid body's object (a collider on a child).
+    bool underItsBody() const;
     int builtLayer_ = -1;
     Vec3 builtScale_{};              // object's scale when the shape was built
     Vec2 builtRel_{};                // place on the body when built (child colliders)

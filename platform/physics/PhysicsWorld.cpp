@@ -111,24 +111,6 @@ void PhysicsWorld::removeCollider(Collider* c) {
 }
 std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
 
-// The body carried its fixtures along: their objects moved with it, but
-// their size and place on the body did not, so the colliders that were up
-// to date stay so and need not work out their placement again. Each write
-// moved the stamps of the body's object and of everything under it by the
-// same count, `moved`. Returns how many were kept.
-std::uint32_t PhysicsWorld::keepPlacements(b2Body* body, std::uint32_t moved) {
-    std::uint32_t kept = 0;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        Collider* c = colliderOf(f);
-        const std::uint32_t now = c->gameObject().transformStamp();
-        if (c->builtStamp_ + moved == now) {
-            c->builtStamp_ = now;
-            ++kept;
-        }
-    }
-    return kept;
-}
-
 void PhysicsWorld::step(float dt) {
     // Scripts may have moved, turned, scaled or re-layered objects since the
     // last step: bring the bodies up to date first. On most steps nothing a
@@ -151,7 +133,7 @@ void PhysicsWorld::step(float dt) {
             // Most colliders neither moved nor changed layer since the last
             // step: tell so here, without the call.
             const GameObject& o = c->gameObject();
-            if (o.transformStamp() != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
+            if (c->syncStamp(o.transformStamp()) != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
         }
         // Syncing writes no object: all are as their objects now.
         syncedMoves_ = gPhysicsMoves;
@@ -163,37 +145,43 @@ void PhysicsWorld::step(float dt) {
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     inStep_ = false;
 
-    // The write-back moves gPhysicsMoves for what it writes; when all of that
-    // is brought along here (each written body and the fixtures whose place
-    // on it was kept, once a write), nothing is left out of date. A body
-    // under another body is not: the next step looks at all.
-    const std::uint64_t movesBefore = gPhysicsMoves;
+    // All is as its objects are here, so syncedMoves_ is gPhysicsMoves. The
+    // write-back moves gPhysicsMoves for what it writes, and syncedMoves_ by
+    // what of that it brings along: when that is all, the two stay equal and
+    // nothing is left out of date. A written body's fixtures, all on objects
+    // under its object, moved with it and kept their size and place on it:
+    // the body counts the writes for them (carried_), once each for the body
+    // and each fixture. Anything else with a body or collider under a
+    // written one (a body under another body) is left over: the two differ
+    // (and can only draw further apart), and the next step looks at all.
     std::uint64_t absorbed = 0;
     for (const auto [body, rb] : movers_) {
         if (!body->IsAwake() || !body->IsEnabled()) continue;
         GameObject& o = rb->gameObject();
         const b2Vec2 p = body->GetPosition();
-        const Vec3 old = o.position();
         const float angle = body->GetAngle() * kDegreesPerRadian;
         const std::uint32_t before = o.transformStamp();
         // A root object holds its world pose as is, so a value that did not
         // change needs no write (a body that never turns, one at rest), and
         // the rest is one write.
         if (o.parent()) {
-            o.setPosition(Vec3{p.x, p.y, old.z});
+            o.setPosition(Vec3{p.x, p.y, o.position().z});
             o.setRotation(angle);
         } else {
+            const Vec3 old = o.localPosition();
+            const float oldAngle = o.localRotation();
             const bool moved = p.x != old.x || p.y != old.y;
-            const bool turned = angle != o.rotation();
-            if (moved || turned) o.setRootPose(moved ? Vec3{p.x, p.y, old.z} : old, turned ? angle : o.rotation());
+            const bool turned = angle != oldAngle;
+            if (moved || turned) o.setRootPose(moved ? Vec3{p.x, p.y, old.z} : old, turned ? angle : oldAngle);
         }
         rb->syncedStamp_ = o.transformStamp();
         if (rb->syncedStamp_ != before) {
             const std::uint32_t moved = rb->syncedStamp_ - before;
-            absorbed += std::uint64_t{moved} * (1 + keepPlacements(body, moved));
+            rb->carried_ += moved;
+            absorbed += std::uint64_t{moved} * (1 + rb->fixtures_);
         }
     }
-    if (gPhysicsMoves - movesBefore == absorbed) syncedMoves_ = gPhysicsMoves;
+    syncedMoves_ += absorbed;
 }
 
 }  // namespace engine

@@ -74,7 +74,6 @@ public:
 
 private:
     class Listener;
-    std::uint32_t keepPlacements(b2Body* body, std::uint32_t moved);
     std::unique_ptr<b2World> world_;
     bool inStep_ = false;  // the listener reports trigger exits only from within a step
     std::unique_ptr<Listener> listener_;

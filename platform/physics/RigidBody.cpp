@@ -47,17 +47,6 @@ void RigidBody::onDetach() {
     body_ = nullptr;
 }
 
-void RigidBody::applyMass() {
-    if (!body_ || body_->GetType() != b2_dynamicBody) return;
-    body_->ResetMassData();
-    b2MassData md;
-    body_->GetMassData(&md);
-    const float scale = md.mass > 0.0f ? mass / md.mass : 1.0f;
-    md.I = md.mass > 0.0f ? md.I * scale : 0.5f * mass;
-    md.mass = mass;
-    body_->SetMassData(&md);
-}
-
 void RigidBody::setVelocity(Vec2 v) { body_->SetLinearVelocity({v.x, v.y}); }
 float RigidBody::drag() const { return body_->GetLinearDamping(); }
 void RigidBody::setDrag(float d) {

@@ -44,7 +44,17 @@ public:
     std::string validate() override;
 
     // Box2D's own mass comes from the fixtures' density; keep the set mass.
-    void applyMass();
+    // Inline: a body rescaled every step (a fall) has it again every step.
+    void applyMass() {
+        if (!body_ || body_->GetType() != b2_dynamicBody) return;
+        body_->ResetMassData();
+        b2MassData md;
+        body_->GetMassData(&md);
+        const float scale = md.mass > 0.0f ? mass / md.mass : 1.0f;
+        md.I = md.mass > 0.0f ? md.I * scale : 0.5f * mass;
+        md.mass = mass;
+        body_->SetMassData(&md);
+    }
 
 private:
     friend class PhysicsWorld;
@@ -52,6 +62,10 @@ private:
     b2Body* ensureBody();
     b2Body* body_ = nullptr;
     std::uint32_t syncedStamp_ = 0;  // object's transform stamp at the last sync
+    // Transform writes the write-back has made on the object, all told (mod
+    // 2^32); each moved the objects of its fixtures, all under it, with it.
+    std::uint32_t carried_ = 0;
+    std::uint32_t fixtures_ = 0;  // colliders carried: fixtures of this body on objects under its object
 };
 
 }  // namespace engine

@@ -130,4 +130,21 @@ TEST_F(Physics, ABodyUnderAMovingBodyFollowsItsObject) {
     EXPECT_GT(body->GetPosition().x, 0.2f);
 }
 
+// The write-back counts a moving body's writes for its fixtures, which move
+// with it. One whose object is taken from under the body moves with it no
+// more: the body under the moving one must still follow its object, though
+// the two fixtures that left and the static body with its trigger that stayed
+// are as many.
+TEST_F(Physics, AFixtureTakenFromUnderItsBodyLeavesTheBodyUnderItFollowing) {
+    load("FxFixtureLeaves");
+    engine::GameObject& rider = object("Rider");
+    auto* body = rider.getComponent<engine::RigidBody>()->body();
+    frames(2);
+    object("Spare").setParent(nullptr);
+    frames(20);
+    EXPECT_GT(object("Carrier").position().x, 0.3f);
+    frames(1);  // the last write-back's move reaches it at the next step
+    EXPECT_NEAR(body->GetPosition().x, rider.position().x, 0.03f);
+}
+
 }  // namespace
