@@ -14,9 +14,9 @@ void fallOffSequenceStep(engine::GameObject& o, engine::RigidBody& body, engine:
         constexpr float dt = engine::kFixedStep;
         outTime -= dt;
         const engine::Vec3 s = o.localScale();
-        o.setLocalScale(engine::Vec2{s.x - kFallOffRate * dt, s.y - kFallOffRate * dt});
         const engine::Vec3 p = o.position();
-        o.setPosition(engine::Vec2{p.x + kFallOffRate * dt, p.y - kFallOffRate * dt});
+        o.setLocalScaleAndPosition(engine::Vec2{s.x - kFallOffRate * dt, s.y - kFallOffRate * dt},
+                                   engine::Vec2{p.x + kFallOffRate * dt, p.y - kFallOffRate * dt});
         sprite.order = kFallenSortingOrder;
         body.setDrag(kFallenDrag);
         if (trail) trail->enabled = false;

@@ -79,6 +79,13 @@ public:
         setLocalRotation(parent_ ? worldDegrees - parent_->rotation() : worldDegrees);
     }
     void rotate(float degrees) { setLocalRotation(localRotation_ + degrees); }
+    // A local scale and a world place in one write (one stamp move, one pass
+    // over the children): a falling body shrinks and drifts every step. The
+    // place under a parent does not depend on the object's own scale.
+    void setLocalScaleAndPosition(Vec3 scale, Vec3 world) {
+        localScale_ = scale;
+        setPosition(world);
+    }
     // A root's place and angle in one write (one stamp move, one pass over
     // the children): physics writes back every body that moved or turned.
     void setRootPose(Vec3 position, float degrees) {

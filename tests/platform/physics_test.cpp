@@ -17,22 +17,45 @@ using testing_support::GameTest;
 class Physics : public GameTest {};
 
 TEST_F(Physics, AScriptThatMovesOrScalesAnObjectMovesAndScalesItsBody) {
-    load("FxPlayerField");
-    engine::GameObject& player = object("Player");
-    auto* rb = player.getComponent<engine::RigidBody>();
-    auto* circle = player.getComponent<engine::CircleCollider>();
-    frames(1);
-    player.setPosition(engine::Vec2{1.0f, 2.0f});
-    player.setLocalScale(engine::Vec2{2.0f, 2.0f});
-    frames(1);
-    EXPECT_FLOAT_EQ(rb->body()->GetPosition().x, 1.0f);
-    EXPECT_FLOAT_EQ(rb->body()->GetPosition().y, 2.0f);
-    EXPECT_FLOAT_EQ(circle->fixture()->GetShape()->m_radius, 0.6f);
-    // The set mass holds whatever the size.
-    EXPECT_FLOAT_EQ(rb->body()->GetMass(), 1.0f);
-    // The goal sensor, a child, shrinks and grows with its parent.
-    auto* sensor = object("TruePlayer").getComponent<engine::CircleCollider>();
-    EXPECT_FLOAT_EQ(sensor->fixture()->GetShape()->m_radius, 0.3f);
+    // The place and the scale written apart, or in the one write a fall-off makes.
+    const struct {
+        const char* what;
+        void (*write)(engine::GameObject&, engine::Vec2 at, engine::Vec2 scale);
+    } cases[] = {
+        {"two writes",
+         [](engine::GameObject& o, engine::Vec2 at, engine::Vec2 scale) {
+             o.setPosition(at);
+             o.setLocalScale(scale);
+         }},
+        {"one write",
+         [](engine::GameObject& o, engine::Vec2 at, engine::Vec2 scale) { o.setLocalScaleAndPosition(scale, at); }},
+    };
+    for (const auto& c : cases) {
+        load("FxPlayerField");
+        engine::GameObject& player = object("Player");
+        auto* rb = player.getComponent<engine::RigidBody>();
+        auto* circle = player.getComponent<engine::CircleCollider>();
+        frames(1);
+        c.write(player, {1.0f, 2.0f}, {2.0f, 2.0f});
+        frames(1);
+        EXPECT_FLOAT_EQ(rb->body()->GetPosition().x, 1.0f) << c.what;
+        EXPECT_FLOAT_EQ(rb->body()->GetPosition().y, 2.0f) << c.what;
+        EXPECT_FLOAT_EQ(circle->fixture()->GetShape()->m_radius, 0.6f) << c.what;
+        // The set mass holds whatever the size.
+        EXPECT_FLOAT_EQ(rb->body()->GetMass(), 1.0f) << c.what;
+        // The goal sensor, a child, shrinks and grows with its parent.
+        engine::GameObject& goalSensor = object("TruePlayer");
+        auto* sensor = goalSensor.getComponent<engine::CircleCollider>();
+        EXPECT_FLOAT_EQ(sensor->fixture()->GetShape()->m_radius, 0.3f) << c.what;
+        // A child written the same way lands where it was put, under its
+        // moved and grown parent, and takes its own scale.
+        c.write(goalSensor, {1.5f, 2.0f}, {0.5f, 0.5f});
+        frames(1);
+        EXPECT_FLOAT_EQ(goalSensor.position().x, 1.5f) << c.what;
+        EXPECT_FLOAT_EQ(goalSensor.position().y, 2.0f) << c.what;
+        EXPECT_FLOAT_EQ(goalSensor.lossyScale().x, 1.0f) << c.what;
+        EXPECT_FLOAT_EQ(sensor->fixture()->GetShape()->m_radius, 0.15f) << c.what;
+    }
 }
 
 TEST_F(Physics, AMovingBodyCarriesItsObjectAndChildren) {
