@@ -1,5 +1,6 @@
 #include "stage/HitPulse.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace game {
@@ -7,7 +8,7 @@ namespace game {
 void HitPulse::takeStartScale() { startScale = gameObject().localScale().xy(); }
 
 void HitPulse::pulse() {
-    for (const PulseCall& c : kPulseCalls) invoke(c.method, c.delay);
+    for (const PulseCall& c : kPulseCalls) engine().invoke(*this, c.method, c.delay);
 }
 
 void HitPulse::ScaleUp() {

@@ -438,11 +438,15 @@ void Engine::runInvokes() {
 }
 
 void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
-    MethodFn fn = b.type().method(method);
+    const MethodFn fn = b.type().method(method);
     if (!fn) {
         *diagnostics_ << "invoke: " << b.type().name << " has no method \"" << method << "\"\n";
         return;
     }
+    invoke(b, fn, delay);
+}
+
+void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
     const double base = inFixed_ ? fixedTime_ : time_;
     invokes_.push_back({base + static_cast<double>(delay), invokeSeq_++, &b, fn});
     std::push_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);

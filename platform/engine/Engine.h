@@ -152,7 +152,12 @@ public:
     template <class T> T& addComponent(GameObject& o, std::string_view typeName);
 
     // --- Delayed calls.
+    // By the name of a registered method of the behaviour's type, looked up
+    // now; a name it lacks is reported and nothing is queued.
     void invoke(Behaviour& behaviour, std::string_view method, float delay);
+    // By the method itself (callMethod<T, &T::M> for a behaviour that is a
+    // T): no lookup, for calls made on every hit.
+    void invoke(Behaviour& behaviour, MethodFn method, float delay);
     std::size_t pendingInvokes() const { return invokes_.size(); }
 
     // --- Random numbers, uniform in [min, max].

@@ -185,9 +185,9 @@ TEST_F(EngineLoop, TheScenesStampMovesWithTheLoadedScenesAndIsNeverReused) {
     EXPECT_GT(e->scenesStamp(), last);
 }
 
-// Delayed calls run by their time, those asked at the same time in the
-// order asked; a destroyed object's calls go with it, the others' keep
-// their order.
+// Delayed calls, by name or by the method itself, run by their time, those
+// asked at the same time in the order asked; a destroyed object's calls go
+// with it, the others' keep their order.
 TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     auto probe = [&](const std::string& name) -> testing_support::Probe& {
         return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
@@ -196,7 +196,7 @@ TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     testing_support::Probe& b = probe("B");
     testing_support::Probe& c = probe("C");
     for (testing_support::Probe* p : {&c, &b, &a}) p->invoke("Invoked", 0.1f);
-    a.invoke("Invoked", 0.05f);
+    e->invoke(a, &engine::callMethod<testing_support::Probe, &testing_support::Probe::Invoked>, 0.05f);
     b.invoke("Invoked", 0.05f);
     EXPECT_EQ(e->pendingInvokes(), 5u);
     e->destroy(b.gameObject());
