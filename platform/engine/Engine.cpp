@@ -29,9 +29,6 @@ std::atomic<std::uint64_t> gThreadNotes{0};
 // the rounding of frame lengths that are not multiples of the step.
 constexpr double kTimeEpsilon = 1e-6;
 
-bool invokeLater(const auto& a, const auto& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-}
 }  // namespace
 
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
@@ -194,7 +191,7 @@ void Engine::frame(float dt) {
     runAwake<Hook::kUpdate>();
     afterPass();
 
-    if (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) runInvokes();
+    if (nextInvokeDue_ <= time_ + kTimeEpsilon) runInvokes();
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
@@ -428,13 +425,26 @@ void Engine::deliverContacts() {
 }
 
 void Engine::runInvokes() {
-    while (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) {
-        std::pop_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
-        const Invoke call = invokes_.back();
-        invokes_.pop_back();
+    // A call may ask for more, due now or later: the loop reads the list
+    // again each time.
+    const double limit = time_ + kTimeEpsilon;
+    while (invokeNext_ < invokes_.size() && invokes_[invokeNext_].due <= limit) {
+        const Invoke call = invokes_[invokeNext_++];
         // A freed object's calls left with it (freeObjects): the behaviour is alive.
         if (!call.behaviour->gameObject().destroyPending()) call.method(call.behaviour);
     }
+    if (invokeNext_ == invokes_.size()) {
+        invokes_.clear();
+        invokeNext_ = 0;
+        nextInvokeDue_ = std::numeric_limits<double>::infinity();
+    } else {
+        nextInvokeDue_ = invokes_[invokeNext_].due;
+    }
+}
+
+void Engine::compactInvokes() {
+    invokes_.erase(invokes_.begin(), invokes_.begin() + static_cast<std::ptrdiff_t>(invokeNext_));
+    invokeNext_ = 0;
 }
 
 void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
@@ -447,9 +457,16 @@ void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
 }
 
 void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
-    const double base = inFixed_ ? fixedTime_ : time_;
-    invokes_.push_back({base + static_cast<double>(delay), invokeSeq_++, &b, fn});
-    std::push_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
+    const double due = (inFixed_ ? fixedTime_ : time_) + static_cast<double>(delay);
+    // The room of the calls that ran is taken before the list would grow.
+    if (invokeNext_ > 0 && invokes_.size() == invokes_.capacity()) compactInvokes();
+    // After every pending call due by then, so those due at one time run in
+    // the order asked.
+    const auto first = invokes_.begin() + static_cast<std::ptrdiff_t>(invokeNext_);
+    auto at = invokes_.end();
+    while (at != first && at[-1].due > due) --at;
+    invokes_.insert(at, {due, &b, fn});
+    nextInvokeDue_ = invokes_[invokeNext_].due;
 }
 
 // --- Objects -------------------------------------------------------------
@@ -593,12 +610,10 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     objects_.erase(std::remove_if(from, objects_.end(), [](const GameObject* o) { return o->freeing_; }),
                    objects_.end());
     // Their delayed calls are dropped now, not looked up at their time.
-    if (!invokes_.empty()) {
-        const auto freed = [](const Invoke& call) { return call.behaviour->gameObject().freeing_; };
-        if (std::any_of(invokes_.begin(), invokes_.end(), freed)) {
-            std::erase_if(invokes_, freed);
-            std::make_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
-        }
+    if (invokeNext_ < invokes_.size()) {
+        compactInvokes();
+        std::erase_if(invokes_, [](const Invoke& call) { return call.behaviour->gameObject().freeing_; });
+        nextInvokeDue_ = invokes_.empty() ? std::numeric_limits<double>::infinity() : invokes_.front().due;
     }
     if (!hooksDirty_) {
         dropFreed<Hook::kUpdate>(firstFreed.update, updateList_, awake_);

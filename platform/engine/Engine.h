@@ -158,7 +158,7 @@ public:
     // By the method itself (callMethod<T, &T::M> for a behaviour that is a
     // T): no lookup, for calls made on every hit.
     void invoke(Behaviour& behaviour, MethodFn method, float delay);
-    std::size_t pendingInvokes() const { return invokes_.size(); }
+    std::size_t pendingInvokes() const { return invokes_.size() - invokeNext_; }
 
     // --- Random numbers, uniform in [min, max].
     float randomRange(float min, float max) { return random_.range(min, max); }
@@ -204,8 +204,7 @@ public:
 
 private:
     struct Invoke {
-        double due;
-        std::uint64_t seq;
+        double due;  // engine time, seconds
         Behaviour* behaviour;
         MethodFn method;
     };
@@ -353,8 +352,14 @@ private:
     bool queued_ = false;  // true whenever a destroy or a load is queued
     std::string lastError_;
 
+    // By due time, those due at one time in the order asked; the calls before
+    // invokeNext_ have run. Most are asked after all pending ones (a hit's
+    // pulse), so one goes in at the end and one due comes off the front.
     std::vector<Invoke> invokes_;
-    std::uint64_t invokeSeq_ = 0;
+    std::size_t invokeNext_ = 0;
+    // The first pending call's due time; infinity when none is pending.
+    double nextInvokeDue_ = std::numeric_limits<double>::infinity();
+    void compactInvokes();  // drops the calls that have run
 
     std::vector<PointerEvent> pointerQueue_;
     // Scratch of the pointer dispatch, kept for their room: a gesture

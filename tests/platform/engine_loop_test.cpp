@@ -211,6 +211,42 @@ TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     EXPECT_EQ(e->pendingInvokes(), 0u);
 }
 
+// Delayed-call targets that ask for another call from inside: one after a
+// step's time, or one due at once.
+void invokedThenAgain(engine::Behaviour* b) {
+    static_cast<testing_support::Probe*>(b)->Invoked();
+    b->engine().invoke(*b, &invokedThenAgain, 0.02f);
+}
+void invokedThenNow(engine::Behaviour* b) {
+    static_cast<testing_support::Probe*>(b)->Invoked();
+    b->engine().invoke(*b, &engine::callMethod<testing_support::Probe, &testing_support::Probe::Invoked>, 0.0f);
+}
+
+// A call asked from inside a call runs in the same frame if it is due, after
+// those already due; a chain that always leaves one call pending runs once
+// a frame for as long as it goes, and the list holds only that one.
+TEST_F(EngineLoop, ADelayedCallMayAskForMoreDueAtOnceOrLater) {
+    auto probe = [&](const std::string& name) -> testing_support::Probe& {
+        return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+    };
+    testing_support::Probe& a = probe("A");
+    testing_support::Probe& b = probe("B");
+    e->invoke(a, &invokedThenAgain, 0.02f);
+    e->invoke(b, &invokedThenNow, 0.02f);
+    const auto invoked = [] {
+        std::vector<std::string> out;
+        std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(out),
+                     [](const std::string& s) { return s.ends_with(":invoked"); });
+        probeLog().clear();
+        return out;
+    };
+    e->frame(0.02f);
+    EXPECT_EQ(invoked(), (std::vector<std::string>{"A:invoked", "B:invoked", "B:invoked"}));
+    for (int i = 0; i < 300; ++i) e->frame(0.02f);
+    EXPECT_EQ(invoked(), std::vector<std::string>(300, "A:invoked"));
+    EXPECT_EQ(e->pendingInvokes(), 1u);
+}
+
 // Logs its object's name when detached.
 class DetachLog final : public engine::Component {
 public:
