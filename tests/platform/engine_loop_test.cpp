@@ -161,6 +161,42 @@ TEST_F(EngineLoop, ActiveInHierarchyFollowsAncestorsAndReparenting) {
     EXPECT_TRUE(leaf.activeSelf());
 }
 
+// World values come through every parent's place, angle and scale: under a
+// root and under an object that has a parent itself; a world place written
+// is read back.
+TEST_F(EngineLoop, WorldPlacesFollowEveryParentsPlaceAngleAndScale) {
+    engine::GameObject& root = e->createObject("Root");
+    engine::GameObject& mid = e->createObject("Mid");
+    engine::GameObject& leaf = e->createObject("Leaf");
+    mid.setParent(&root);
+    leaf.setParent(&mid);
+    root.setLocalPosition({1.0f, 2.0f, 0.5f});
+    root.setLocalRotation(90.0f);
+    root.setLocalScale(engine::Vec2{2.0f, 3.0f});
+    mid.setLocalPosition({1.0f, 1.0f, 0.25f});
+    mid.setLocalRotation(-90.0f);
+    leaf.setLocalPosition({1.0f, 2.0f, 0.0f});
+    const auto expectNear = [](engine::Vec3 got, engine::Vec3 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    };
+    // (1, 1) scaled to (2, 3), turned a quarter to (-3, 2), moved by (1, 2).
+    expectNear(mid.position(), {-2.0f, 4.0f, 0.75f});
+    // Under mid (no turn in all, the root's scale): (1, 2) to (2, 6).
+    EXPECT_FLOAT_EQ(leaf.rotation(), 0.0f);
+    expectNear(leaf.position(), {0.0f, 10.0f, 0.75f});
+    const engine::Vec2 p = mid.transformPoint({1.0f, 2.0f});
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+    mid.setPosition(engine::Vec3{3.0f, -1.0f, 2.0f});
+    expectNear(mid.position(), {3.0f, -1.0f, 2.0f});
+    expectNear(mid.localPosition(), {-1.5f, -2.0f / 3.0f, 1.5f});
+    leaf.setPosition(engine::Vec3{4.0f, 5.0f, 2.5f});
+    expectNear(leaf.position(), {4.0f, 5.0f, 2.5f});
+    expectNear(leaf.localPosition(), {0.5f, 2.0f, 0.5f});
+}
+
 // What is worked out from the loaded scenes may be kept until this stamp
 // moves: it moves with every load and unload, and a new engine never
 // starts at a stamp an earlier one had.
