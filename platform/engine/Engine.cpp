@@ -104,7 +104,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     }
     diagnostics_ = config_.diagnostics ? config_.diagnostics : &std::cerr;
     objects_.reserve(256);
-    invokes_.reserve(64);
+    invokes_.resize(kInvokeRoom);
     fixedList_.reserve(128);
     updateList_.reserve(128);
     awake_.list.reserve(128);
@@ -191,7 +191,7 @@ void Engine::frame(float dt) {
     runAwake<Hook::kUpdate>();
     afterPass();
 
-    if (nextInvokeDue_ <= time_ + kTimeEpsilon) runInvokes();
+    if (nextInvokeDue_ <= due) runInvokes();
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
@@ -428,14 +428,13 @@ void Engine::runInvokes() {
     // A call may ask for more, due now or later: the loop reads the list
     // again each time.
     const double limit = time_ + kTimeEpsilon;
-    while (invokeNext_ < invokes_.size() && invokes_[invokeNext_].due <= limit) {
+    while (invokeNext_ < invokeEnd_ && invokes_[invokeNext_].due <= limit) {
         const Invoke call = invokes_[invokeNext_++];
         // A freed object's calls left with it (freeObjects): the behaviour is alive.
         if (!call.behaviour->gameObject().destroyPending()) call.method(call.behaviour);
     }
-    if (invokeNext_ == invokes_.size()) {
-        invokes_.clear();
-        invokeNext_ = 0;
+    if (invokeNext_ == invokeEnd_) {
+        invokeNext_ = invokeEnd_ = 0;
         nextInvokeDue_ = std::numeric_limits<double>::infinity();
     } else {
         nextInvokeDue_ = invokes_[invokeNext_].due;
@@ -443,7 +442,9 @@ void Engine::runInvokes() {
 }
 
 void Engine::compactInvokes() {
-    invokes_.erase(invokes_.begin(), invokes_.begin() + static_cast<std::ptrdiff_t>(invokeNext_));
+    const auto first = invokes_.begin() + static_cast<std::ptrdiff_t>(invokeNext_);
+    std::move(first, invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_), invokes_.begin());
+    invokeEnd_ -= invokeNext_;
     invokeNext_ = 0;
 }
 
@@ -456,17 +457,30 @@ void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
     invoke(b, fn, delay);
 }
 
-void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
-    const double due = (inFixed_ ? fixedTime_ : time_) + static_cast<double>(delay);
-    // The room of the calls that ran is taken before the list would grow.
-    if (invokeNext_ > 0 && invokes_.size() == invokes_.capacity()) compactInvokes();
+inline void Engine::queueInvoke(const Invoke& call) {
     // After every pending call due by then, so those due at one time run in
-    // the order asked.
-    const auto first = invokes_.begin() + static_cast<std::ptrdiff_t>(invokeNext_);
-    auto at = invokes_.end();
-    while (at != first && at[-1].due > due) --at;
-    invokes_.insert(at, {due, &b, fn});
-    nextInvokeDue_ = invokes_[invokeNext_].due;
+    // the order asked: those due later (a short delay asked after a longer
+    // one, mostly none) move up one.
+    Invoke* const first = invokes_.data() + invokeNext_;
+    Invoke* at = invokes_.data() + invokeEnd_++;
+    for (; at != first && at[-1].due > call.due; --at) *at = at[-1];
+    *at = call;
+    nextInvokeDue_ = first->due;
+}
+
+void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
+    const Invoke call{(inFixed_ ? fixedTime_ : time_) + static_cast<double>(delay), &b, fn};
+    // A full list is made room in out of line, so this path saves no registers.
+    if (invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_) == invokes_.end()) [[unlikely]]
+        return queueInvokeAfterRoom(call);
+    queueInvoke(call);
+}
+
+void Engine::queueInvokeAfterRoom(const Invoke& call) {
+    // The room of the calls that ran is taken before the list grows.
+    if (invokeNext_ > 0) compactInvokes();
+    else invokes_.resize(2 * invokes_.size());
+    queueInvoke(call);
 }
 
 // --- Objects -------------------------------------------------------------
@@ -610,10 +624,14 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     objects_.erase(std::remove_if(from, objects_.end(), [](const GameObject* o) { return o->freeing_; }),
                    objects_.end());
     // Their delayed calls are dropped now, not looked up at their time.
-    if (invokeNext_ < invokes_.size()) {
+    if (invokeNext_ < invokeEnd_) {
         compactInvokes();
-        std::erase_if(invokes_, [](const Invoke& call) { return call.behaviour->gameObject().freeing_; });
-        nextInvokeDue_ = invokes_.empty() ? std::numeric_limits<double>::infinity() : invokes_.front().due;
+        const auto end = invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_);
+        invokeEnd_ = static_cast<std::size_t>(
+            std::remove_if(invokes_.begin(), end,
+                           [](const Invoke& call) { return call.behaviour->gameObject().freeing_; }) -
+            invokes_.begin());
+        nextInvokeDue_ = invokeEnd_ == 0 ? std::numeric_limits<double>::infinity() : invokes_.front().due;
     }
     if (!hooksDirty_) {
         dropFreed<Hook::kUpdate>(firstFreed.update, updateList_, awake_);

@@ -158,7 +158,7 @@ public:
     // By the method itself (callMethod<T, &T::M> for a behaviour that is a
     // T): no lookup, for calls made on every hit.
     void invoke(Behaviour& behaviour, MethodFn method, float delay);
-    std::size_t pendingInvokes() const { return invokes_.size() - invokeNext_; }
+    std::size_t pendingInvokes() const { return invokeEnd_ - invokeNext_; }
 
     // --- Random numbers, uniform in [min, max].
     float randomRange(float min, float max) { return random_.range(min, max); }
@@ -352,14 +352,18 @@ private:
     bool queued_ = false;  // true whenever a destroy or a load is queued
     std::string lastError_;
 
-    // By due time, those due at one time in the order asked; the calls before
-    // invokeNext_ have run. Most are asked after all pending ones (a hit's
-    // pulse), so one goes in at the end and one due comes off the front.
+    // The pending calls are [invokeNext_, invokeEnd_) of the list's room, by
+    // due time, those due at one time in the order asked; those before have
+    // run. Most are asked after all pending ones (a hit's pulse), so one goes
+    // in at the end and one due comes off the front.
+    static constexpr std::size_t kInvokeRoom = 64;  // calls, at first; doubled when full of pending ones
     std::vector<Invoke> invokes_;
-    std::size_t invokeNext_ = 0;
+    std::size_t invokeNext_ = 0, invokeEnd_ = 0;
     // The first pending call's due time; infinity when none is pending.
     double nextInvokeDue_ = std::numeric_limits<double>::infinity();
     void compactInvokes();  // drops the calls that have run
+    inline void queueInvoke(const Invoke& call);  // into a list with room
+    [[gnu::noinline]] void queueInvokeAfterRoom(const Invoke& call);
 
     std::vector<PointerEvent> pointerQueue_;
     // Scratch of the pointer dispatch, kept for their room: a gesture

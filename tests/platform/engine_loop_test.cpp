@@ -283,6 +283,27 @@ TEST_F(EngineLoop, ADelayedCallMayAskForMoreDueAtOnceOrLater) {
     EXPECT_EQ(e->pendingInvokes(), 1u);
 }
 
+// More calls pending than the list first has room for, each asked due
+// sooner than all before it: they run by their time all the same.
+TEST_F(EngineLoop, ManyDelayedCallsAskedLatestFirstRunByTheirTime) {
+    constexpr int kCalls = 150;
+    std::vector<std::string> want;
+    for (int i = 0; i < kCalls; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        auto& p = e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+        p.invoke("Invoked", 0.001f * static_cast<float>(kCalls - i));
+        want.insert(want.begin(), name + ":invoked");
+    }
+    EXPECT_EQ(e->pendingInvokes(), static_cast<std::size_t>(kCalls));
+    probeLog().clear();
+    for (int i = 0; i < 10; ++i) e->frame(0.02f);
+    std::vector<std::string> invoked;
+    std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(invoked),
+                 [](const std::string& s) { return s.ends_with(":invoked"); });
+    EXPECT_EQ(invoked, want);
+    EXPECT_EQ(e->pendingInvokes(), 0u);
+}
+
 // Logs its object's name when detached.
 class DetachLog final : public engine::Component {
 public:
