@@ -63,7 +63,12 @@ void GameObject::refreshActive() {
 }
 
 void GameObject::touchChildren() {
-    for (GameObject* c : children_) c->touch();
+    // Only called with children (touch() looks first), so the loop does
+    // not look again before the first.
+    GameObject* const* c = children_.data();
+    GameObject* const* const end = c + children_.size();
+    do (*c)->touch();
+    while (++c != end);
 }
 
 Vec2 GameObject::transformPoint(Vec2 local) const {
