@@ -1,6 +1,5 @@
 #include "stage/HitPulse.h"
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 namespace game {
@@ -8,7 +7,7 @@ namespace game {
 void HitPulse::takeStartScale() { startScale = gameObject().localScale().xy(); }
 
 void HitPulse::pulse() {
-    for (const PulseCall& c : kPulseCalls) engine().invoke(*this, c.method, c.delay);
+    engine().invoke(*this, kPulseCalls);
 }
 
 void HitPulse::ScaleUp() {

@@ -3,6 +3,7 @@
 // to the scale it started with, as five delayed calls over 0.1 s. Written
 // once for the enemy and the panel.
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/math/Vec.h"
 
@@ -25,12 +26,8 @@ protected:
     void pulse();
 };
 
-struct PulseCall {
-    float delay;              // seconds after the hit
-    engine::MethodFn method;  // delayed-call target, the method itself: a hit looks up no name
-};
-
-inline constexpr PulseCall kPulseCalls[] = {
+// Seconds after the hit, and the method itself: a hit looks up no name.
+inline constexpr engine::Engine::DelayedCall kPulseCalls[] = {
     {0.02f, &engine::callMethod<HitPulse, &HitPulse::ScaleUp>},
     {0.04f, &engine::callMethod<HitPulse, &HitPulse::ScaleUp>},
     {0.06f, &engine::callMethod<HitPulse, &HitPulse::ScaleDown>},

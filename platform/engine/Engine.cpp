@@ -471,15 +471,28 @@ inline void Engine::queueInvoke(const Invoke& call) {
 void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
     const Invoke call{(inFixed_ ? fixedTime_ : time_) + static_cast<double>(delay), &b, fn};
     // A full list is made room in out of line, so this path saves no registers.
-    if (invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_) == invokes_.end()) [[unlikely]]
+    if (invokesFull()) [[unlikely]]
         return queueInvokeAfterRoom(call);
     queueInvoke(call);
 }
 
-void Engine::queueInvokeAfterRoom(const Invoke& call) {
+void Engine::invoke(Behaviour& b, std::span<const DelayedCall> calls) {
+    const double base = inFixed_ ? fixedTime_ : time_;
+    for (const DelayedCall& c : calls) {
+        if (invokesFull()) [[unlikely]]
+            makeInvokeRoom();
+        queueInvoke({base + static_cast<double>(c.delay), &b, c.method});
+    }
+}
+
+void Engine::makeInvokeRoom() {
     // The room of the calls that ran is taken before the list grows.
     if (invokeNext_ > 0) compactInvokes();
     else invokes_.resize(2 * invokes_.size());
+}
+
+void Engine::queueInvokeAfterRoom(const Invoke& call) {
+    makeInvokeRoom();
     queueInvoke(call);
 }
 

@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,13 @@ public:
     // By the method itself (callMethod<T, &T::M> for a behaviour that is a
     // T): no lookup, for calls made on every hit.
     void invoke(Behaviour& behaviour, MethodFn method, float delay);
+    // Several, each after its delay from now, as one call each in the order
+    // given: a hit's pulse asks for five at once.
+    struct DelayedCall {
+        float delay;      // seconds from now, >= 0
+        MethodFn method;  // callMethod<T, &T::M> for a behaviour that is a T
+    };
+    void invoke(Behaviour& behaviour, std::span<const DelayedCall> calls);
     std::size_t pendingInvokes() const { return invokeEnd_ - invokeNext_; }
 
     // --- Random numbers, uniform in [min, max].
@@ -362,7 +370,9 @@ private:
     // The first pending call's due time; infinity when none is pending.
     double nextInvokeDue_ = std::numeric_limits<double>::infinity();
     void compactInvokes();  // drops the calls that have run
+    bool invokesFull() const { return invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_) == invokes_.end(); }
     inline void queueInvoke(const Invoke& call);  // into a list with room
+    [[gnu::noinline]] void makeInvokeRoom();
     [[gnu::noinline]] void queueInvokeAfterRoom(const Invoke& call);
 
     std::vector<PointerEvent> pointerQueue_;

@@ -304,6 +304,29 @@ TEST_F(EngineLoop, ManyDelayedCallsAskedLatestFirstRunByTheirTime) {
     EXPECT_EQ(e->pendingInvokes(), 0u);
 }
 
+// Calls asked at once run each by its own delay, among the others.
+TEST_F(EngineLoop, SeveralDelayedCallsAskedAtOnceRunEachByItsDelay) {
+    auto probe = [&](const std::string& name) -> testing_support::Probe& {
+        return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+    };
+    testing_support::Probe& a = probe("A");
+    testing_support::Probe& b = probe("B");
+    constexpr engine::MethodFn kInvoked = &engine::callMethod<testing_support::Probe, &testing_support::Probe::Invoked>;
+    const engine::Engine::DelayedCall calls[] = {{0.05f, kInvoked}, {0.01f, kInvoked}};
+    e->invoke(a, calls);
+    e->invoke(b, kInvoked, 0.03f);
+    EXPECT_EQ(e->pendingInvokes(), 3u);
+    for (const char* want : {"A:invoked", "B:invoked", "A:invoked"}) {
+        probeLog().clear();
+        e->frame(0.02f);
+        EXPECT_EQ(std::count(probeLog().begin(), probeLog().end(), want), 1) << want;
+        EXPECT_EQ(std::count_if(probeLog().begin(), probeLog().end(),
+                                [](const std::string& s) { return s.ends_with(":invoked"); }),
+                  1);
+    }
+    EXPECT_EQ(e->pendingInvokes(), 0u);
+}
+
 // Logs its object's name when detached.
 class DetachLog final : public engine::Component {
 public:
