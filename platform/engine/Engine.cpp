@@ -408,15 +408,18 @@ void Engine::deliverContacts() {
                                    : e.kind == ContactKind::TriggerExit ? kHookTriggerExit
                                                                         : kHookCollisionEnter;
         auto send = [&](GameObject& self, GameObject& other) {
-            // Components may be added by the callbacks; index, don't iterate.
-            for (std::size_t k = 0; k < self.components().size(); ++k) {
-                Component* c = self.components()[k].get();
+            // Components may be added by the callbacks: index, don't
+            // iterate, and count them again after each callback.
+            const auto& comps = self.components();
+            for (std::size_t k = 0, n = comps.size(); k < n; ++k) {
+                Component* c = comps[k].get();
                 if (!c->type().behaviour) continue;
                 auto* beh = static_cast<Behaviour*>(c);
                 if (!(beh->hooks_ & hook)) continue;
                 if (hook == kHookTriggerEnter) beh->onTriggerEnter(other);
                 else if (hook == kHookTriggerExit) beh->onTriggerExit(other);
                 else beh->onCollisionEnter(other);
+                n = comps.size();
             }
         };
         send(a, b);
