@@ -460,14 +460,22 @@ void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
     invoke(b, fn, delay);
 }
 
-inline void Engine::queueInvoke(const Invoke& call) {
-    // After every pending call due by then, so those due at one time run in
-    // the order asked: those due later (a short delay asked after a longer
-    // one, mostly none) move up one.
-    Invoke* const first = invokes_.data() + invokeNext_;
-    Invoke* at = invokes_.data() + invokeEnd_++;
+namespace {
+// Puts a call into the pending calls [first, end), which have room after
+// end: after every one due by then, so those due at one time run in the
+// order asked; those due later (a short delay asked after a longer one,
+// mostly none) move up one.
+template <class Call>
+void insertByDue(Call* first, Call* end, const Call& call) {
+    Call* at = end;
     for (; at != first && at[-1].due > call.due; --at) *at = at[-1];
     *at = call;
+}
+}  // namespace
+
+inline void Engine::queueInvoke(const Invoke& call) {
+    Invoke* const first = invokes_.data() + invokeNext_;
+    insertByDue(first, invokes_.data() + invokeEnd_++, call);
     nextInvokeDue_ = first->due;
 }
 
@@ -481,11 +489,13 @@ void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
 
 void Engine::invoke(Behaviour& b, std::span<const DelayedCall> calls) {
     const double base = inFixed_ ? fixedTime_ : time_;
-    for (const DelayedCall& c : calls) {
-        if (invokesFull()) [[unlikely]]
-            makeInvokeRoom();
-        queueInvoke({base + static_cast<double>(c.delay), &b, c.method});
-    }
+    // Room for all of them first, then each put in without another look.
+    while (invokes_.size() - invokeEnd_ < calls.size()) makeInvokeRoom();
+    Invoke* const first = invokes_.data() + invokeNext_;
+    Invoke* end = invokes_.data() + invokeEnd_;
+    for (const DelayedCall& c : calls) insertByDue(first, end++, {base + static_cast<double>(c.delay), &b, c.method});
+    invokeEnd_ = static_cast<std::size_t>(end - invokes_.data());
+    if (!calls.empty()) nextInvokeDue_ = first->due;
 }
 
 void Engine::makeInvokeRoom() {

@@ -325,6 +325,15 @@ TEST_F(EngineLoop, SeveralDelayedCallsAskedAtOnceRunEachByItsDelay) {
                   1);
     }
     EXPECT_EQ(e->pendingInvokes(), 0u);
+
+    // More at once than the list has room for.
+    const std::vector<engine::Engine::DelayedCall> many(150, {0.01f, kInvoked});
+    e->invoke(a, many);
+    EXPECT_EQ(e->pendingInvokes(), 150u);
+    probeLog().clear();
+    e->frame(0.02f);
+    EXPECT_EQ(std::count(probeLog().begin(), probeLog().end(), "A:invoked"), 150);
+    EXPECT_EQ(e->pendingInvokes(), 0u);
 }
 
 // Logs its object's name when detached.
