@@ -162,7 +162,7 @@ public:
     // Several, each after its delay from now, as one call each in the order
     // given: a hit's pulse asks for five at once.
     struct DelayedCall {
-        float delay;      // seconds from now, >= 0
+        float delay;      // seconds from now
         MethodFn method;  // callMethod<T, &T::M> for a behaviour that is a T
     };
     void invoke(Behaviour& behaviour, std::span<const DelayedCall> calls);
