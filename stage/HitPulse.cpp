@@ -6,9 +6,7 @@ namespace game {
 
 void HitPulse::takeStartScale() { startScale = gameObject().localScale().xy(); }
 
-void HitPulse::pulse() {
-    for (const PulseCall& c : kPulseCalls) invoke(c.method, c.delay);
-}
+void HitPulse::pulse() { engine().invoke(*this, kPulseCalls); }
 
 void HitPulse::ScaleUp() {
     const engine::Vec3 s = gameObject().localScale();

@@ -29,9 +29,6 @@ std::atomic<std::uint64_t> gThreadNotes{0};
 // the rounding of frame lengths that are not multiples of the step.
 constexpr double kTimeEpsilon = 1e-6;
 
-bool invokeLater(const auto& a, const auto& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-}
 }  // namespace
 
 void Behaviour::invoke(std::string_view method, float delay) { engine().invoke(*this, method, delay); }
@@ -107,7 +104,7 @@ Engine::Engine(const Registry& registry, EngineConfig config)
     }
     diagnostics_ = config_.diagnostics ? config_.diagnostics : &std::cerr;
     objects_.reserve(256);
-    invokes_.reserve(64);
+    invokes_.resize(kInvokeRoom);
     fixedList_.reserve(128);
     updateList_.reserve(128);
     awake_.list.reserve(128);
@@ -194,7 +191,7 @@ void Engine::frame(float dt) {
     runAwake<Hook::kUpdate>();
     afterPass();
 
-    if (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) runInvokes();
+    if (nextInvokeDue_ <= due) runInvokes();
     afterPass();
 
     if (hooksDirty_) rebuildHookLists();
@@ -422,15 +419,18 @@ void Engine::deliverContacts() {
                                    : e.kind == ContactKind::TriggerExit ? kHookTriggerExit
                                                                         : kHookCollisionEnter;
         auto send = [&](GameObject& self, GameObject& other) {
-            // Components may be added by the callbacks; index, don't iterate.
-            for (std::size_t k = 0; k < self.components().size(); ++k) {
-                Component* c = self.components()[k].get();
+            // Components may be added by the callbacks: index, don't
+            // iterate, and count them again after each callback.
+            const auto& comps = self.components();
+            for (std::size_t k = 0, n = comps.size(); k < n; ++k) {
+                Component* c = comps[k].get();
                 if (!c->type().behaviour) continue;
                 auto* beh = static_cast<Behaviour*>(c);
                 if (!(beh->hooks_ & hook)) continue;
                 if (hook == kHookTriggerEnter) beh->onTriggerEnter(other);
                 else if (hook == kHookTriggerExit) beh->onTriggerExit(other);
                 else beh->onCollisionEnter(other);
+                n = comps.size();
             }
         };
         send(a, b);
@@ -439,24 +439,85 @@ void Engine::deliverContacts() {
 }
 
 void Engine::runInvokes() {
-    while (!invokes_.empty() && invokes_.front().due <= time_ + kTimeEpsilon) {
-        std::pop_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
-        const Invoke call = invokes_.back();
-        invokes_.pop_back();
+    // A call may ask for more, due now or later: the loop reads the list
+    // again each time.
+    const double limit = time_ + kTimeEpsilon;
+    while (invokeNext_ < invokeEnd_ && invokes_[invokeNext_].due <= limit) {
+        const Invoke call = invokes_[invokeNext_++];
         // A freed object's calls left with it (freeObjects): the behaviour is alive.
         if (!call.behaviour->gameObject().destroyPending()) call.method(call.behaviour);
     }
+    if (invokeNext_ == invokeEnd_) {
+        invokeNext_ = invokeEnd_ = 0;
+        nextInvokeDue_ = std::numeric_limits<double>::infinity();
+    } else {
+        nextInvokeDue_ = invokes_[invokeNext_].due;
+    }
+}
+
+void Engine::compactInvokes() {
+    const auto first = invokes_.begin() + static_cast<std::ptrdiff_t>(invokeNext_);
+    std::move(first, invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_), invokes_.begin());
+    invokeEnd_ -= invokeNext_;
+    invokeNext_ = 0;
 }
 
 void Engine::invoke(Behaviour& b, std::string_view method, float delay) {
-    MethodFn fn = b.type().method(method);
+    const MethodFn fn = b.type().method(method);
     if (!fn) {
         *diagnostics_ << "invoke: " << b.type().name << " has no method \"" << method << "\"\n";
         return;
     }
+    invoke(b, fn, delay);
+}
+
+namespace {
+// Puts a call into the pending calls [first, end), which have room after
+// end: after every one due by then, so those due at one time run in the
+// order asked; those due later (a short delay asked after a longer one,
+// mostly none) move up one.
+template <class Call>
+void insertByDue(Call* first, Call* end, const Call& call) {
+    Call* at = end;
+    for (; at != first && at[-1].due > call.due; --at) *at = at[-1];
+    *at = call;
+}
+}  // namespace
+
+inline void Engine::queueInvoke(const Invoke& call) {
+    Invoke* const first = invokes_.data() + invokeNext_;
+    insertByDue(first, invokes_.data() + invokeEnd_++, call);
+    nextInvokeDue_ = first->due;
+}
+
+void Engine::invoke(Behaviour& b, MethodFn fn, float delay) {
+    const Invoke call{(inFixed_ ? fixedTime_ : time_) + static_cast<double>(delay), &b, fn};
+    // A full list is made room in out of line, so this path saves no registers.
+    if (invokesFull()) [[unlikely]]
+        return queueInvokeAfterRoom(call);
+    queueInvoke(call);
+}
+
+void Engine::invoke(Behaviour& b, std::span<const DelayedCall> calls) {
     const double base = inFixed_ ? fixedTime_ : time_;
-    invokes_.push_back({base + static_cast<double>(delay), invokeSeq_++, &b, fn});
-    std::push_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
+    // Room for all of them first, then each put in without another look.
+    while (invokes_.size() - invokeEnd_ < calls.size()) makeInvokeRoom();
+    Invoke* const first = invokes_.data() + invokeNext_;
+    Invoke* end = invokes_.data() + invokeEnd_;
+    for (const DelayedCall& c : calls) insertByDue(first, end++, {base + static_cast<double>(c.delay), &b, c.method});
+    invokeEnd_ = static_cast<std::size_t>(end - invokes_.data());
+    if (!calls.empty()) nextInvokeDue_ = first->due;
+}
+
+void Engine::makeInvokeRoom() {
+    // The room of the calls that ran is taken before the list grows.
+    if (invokeNext_ > 0) compactInvokes();
+    else invokes_.resize(2 * invokes_.size());
+}
+
+void Engine::queueInvokeAfterRoom(const Invoke& call) {
+    makeInvokeRoom();
+    queueInvoke(call);
 }
 
 // --- Objects -------------------------------------------------------------
@@ -600,12 +661,14 @@ void Engine::freeObjects(const std::vector<GameObject*>& doomed) {
     objects_.erase(std::remove_if(from, objects_.end(), [](const GameObject* o) { return o->freeing_; }),
                    objects_.end());
     // Their delayed calls are dropped now, not looked up at their time.
-    if (!invokes_.empty()) {
-        const auto freed = [](const Invoke& call) { return call.behaviour->gameObject().freeing_; };
-        if (std::any_of(invokes_.begin(), invokes_.end(), freed)) {
-            std::erase_if(invokes_, freed);
-            std::make_heap(invokes_.begin(), invokes_.end(), invokeLater<Invoke, Invoke>);
-        }
+    if (invokeNext_ < invokeEnd_) {
+        compactInvokes();
+        const auto end = invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_);
+        invokeEnd_ = static_cast<std::size_t>(
+            std::remove_if(invokes_.begin(), end,
+                           [](const Invoke& call) { return call.behaviour->gameObject().freeing_; }) -
+            invokes_.begin());
+        nextInvokeDue_ = invokeEnd_ == 0 ? std::numeric_limits<double>::infinity() : invokes_.front().due;
     }
     if (!hooksDirty_) {
         dropFreed<Hook::kUpdate>(firstFreed.update, updateList_, awake_);

@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,8 +153,20 @@ public:
     template <class T> T& addComponent(GameObject& o, std::string_view typeName);
 
     // --- Delayed calls.
+    // By the name of a registered method of the behaviour's type, looked up
+    // now; a name it lacks is reported and nothing is queued.
     void invoke(Behaviour& behaviour, std::string_view method, float delay);
-    std::size_t pendingInvokes() const { return invokes_.size(); }
+    // By the method itself (callMethod<T, &T::M> for a behaviour that is a
+    // T): no lookup, for calls made on every hit.
+    void invoke(Behaviour& behaviour, MethodFn method, float delay);
+    // Several, each after its delay from now, as one call each in the order
+    // given: a hit's pulse asks for five at once.
+    struct DelayedCall {
+        float delay;      // seconds from now
+        MethodFn method;  // callMethod<T, &T::M> for a behaviour that is a T
+    };
+    void invoke(Behaviour& behaviour, std::span<const DelayedCall> calls);
+    std::size_t pendingInvokes() const { return invokeEnd_ - invokeNext_; }
 
     // --- Random numbers, uniform in [min, max].
     float randomRange(float min, float max) { return random_.range(min, max); }
@@ -199,8 +212,7 @@ public:
 
 private:
     struct Invoke {
-        double due;
-        std::uint64_t seq;
+        double due;  // engine time, seconds
         Behaviour* behaviour;
         MethodFn method;
     };
@@ -356,8 +368,20 @@ private:
     bool queued_ = false;  // true whenever a destroy or a load is queued
     std::string lastError_;
 
+    // The pending calls are [invokeNext_, invokeEnd_) of the list's room, by
+    // due time, those due at one time in the order asked; those before have
+    // run. Most are asked after all pending ones (a hit's pulse), so one goes
+    // in at the end and one due comes off the front.
+    static constexpr std::size_t kInvokeRoom = 64;  // calls, at first; doubled when full of pending ones
     std::vector<Invoke> invokes_;
-    std::uint64_t invokeSeq_ = 0;
+    std::size_t invokeNext_ = 0, invokeEnd_ = 0;
+    // The first pending call's due time; infinity when none is pending.
+    double nextInvokeDue_ = std::numeric_limits<double>::infinity();
+    void compactInvokes();  // drops the calls that have run
+    bool invokesFull() const { return invokes_.begin() + static_cast<std::ptrdiff_t>(invokeEnd_) == invokes_.end(); }
+    inline void queueInvoke(const Invoke& call);  // into a list with room
+    [[gnu::noinline]] void makeInvokeRoom();
+    [[gnu::noinline]] void queueInvokeAfterRoom(const Invoke& call);
 
     std::vector<PointerEvent> pointerQueue_;
     // Scratch of the pointer dispatch, kept for their room: a gesture

@@ -135,7 +135,7 @@ private:
         if (!children_.empty()) touchChildren();
     }
     // Not inlined into itself: a level of its own loop would keep twice the
-    // registers across every child's call.
+    // registers across every child's call. Only for an object with children.
     [[gnu::noinline]] void touchChildren();
     void setPositionUnderParent(Vec3 world);
     Vec3 worldPosition() const;

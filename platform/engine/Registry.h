@@ -49,6 +49,14 @@ struct FieldContext {
 using MethodFn = void (*)(Behaviour*);
 using StaticFn = void (*)();
 
+// Calls a method without arguments of T on a behaviour that is a T: what a
+// type's table holds for the method, and what a caller that knows the
+// method passes for a delayed call, with no name to look up.
+template <class T, auto Method>
+void callMethod(Behaviour* b) {
+    (static_cast<T*>(b)->*Method)();
+}
+
 struct FieldSpec {
     std::string name;
     std::string expected;  // what the value must be, for error messages
@@ -62,8 +70,8 @@ struct TypeInfo {
     std::uint32_t hooks = 0;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldSpec> fields;
-    // A few a type, looked up by name at every delayed call: a list, each
-    // name's length compared before its letters.
+    // A few a type, looked up by name at every delayed call by name: a
+    // list, each name's length compared before its letters.
     struct NamedMethod {
         std::string name;
         MethodFn fn;
@@ -156,7 +164,7 @@ public:
     // A public method without arguments that bindings and delayed calls name.
     template <auto Method>
     TypeBuilder& method(std::string name) {
-        const MethodFn fn = [](Behaviour* b) { (static_cast<T*>(b)->*Method)(); };
+        const MethodFn fn = &callMethod<T, Method>;
         for (auto& m : info_->methods)
             if (m.name == name) {
                 m.fn = fn;

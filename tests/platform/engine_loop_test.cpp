@@ -161,6 +161,42 @@ TEST_F(EngineLoop, ActiveInHierarchyFollowsAncestorsAndReparenting) {
     EXPECT_TRUE(leaf.activeSelf());
 }
 
+// World values come through every parent's place, angle and scale: under a
+// root and under an object that has a parent itself; a world place written
+// is read back.
+TEST_F(EngineLoop, WorldPlacesFollowEveryParentsPlaceAngleAndScale) {
+    engine::GameObject& root = e->createObject("Root");
+    engine::GameObject& mid = e->createObject("Mid");
+    engine::GameObject& leaf = e->createObject("Leaf");
+    mid.setParent(&root);
+    leaf.setParent(&mid);
+    root.setLocalPosition({1.0f, 2.0f, 0.5f});
+    root.setLocalRotation(90.0f);
+    root.setLocalScale(engine::Vec2{2.0f, 3.0f});
+    mid.setLocalPosition({1.0f, 1.0f, 0.25f});
+    mid.setLocalRotation(-90.0f);
+    leaf.setLocalPosition({1.0f, 2.0f, 0.0f});
+    const auto expectNear = [](engine::Vec3 got, engine::Vec3 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    };
+    // (1, 1) scaled to (2, 3), turned a quarter to (-3, 2), moved by (1, 2).
+    expectNear(mid.position(), {-2.0f, 4.0f, 0.75f});
+    // Under mid (no turn in all, the root's scale): (1, 2) to (2, 6).
+    EXPECT_FLOAT_EQ(leaf.rotation(), 0.0f);
+    expectNear(leaf.position(), {0.0f, 10.0f, 0.75f});
+    const engine::Vec2 p = mid.transformPoint({1.0f, 2.0f});
+    EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 10.0f, 1e-5f);
+    mid.setPosition(engine::Vec3{3.0f, -1.0f, 2.0f});
+    expectNear(mid.position(), {3.0f, -1.0f, 2.0f});
+    expectNear(mid.localPosition(), {-1.5f, -2.0f / 3.0f, 1.5f});
+    leaf.setPosition(engine::Vec3{4.0f, 5.0f, 2.5f});
+    expectNear(leaf.position(), {4.0f, 5.0f, 2.5f});
+    expectNear(leaf.localPosition(), {0.5f, 2.0f, 0.5f});
+}
+
 // What is worked out from the loaded scenes may be kept until this stamp
 // moves: it moves with every load and unload, and a new engine never
 // starts at a stamp an earlier one had.
@@ -185,9 +221,9 @@ TEST_F(EngineLoop, TheScenesStampMovesWithTheLoadedScenesAndIsNeverReused) {
     EXPECT_GT(e->scenesStamp(), last);
 }
 
-// Delayed calls run by their time, those asked at the same time in the
-// order asked; a destroyed object's calls go with it, the others' keep
-// their order.
+// Delayed calls, by name or by the method itself, run by their time, those
+// asked at the same time in the order asked; a destroyed object's calls go
+// with it, the others' keep their order.
 TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     auto probe = [&](const std::string& name) -> testing_support::Probe& {
         return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
@@ -196,7 +232,7 @@ TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     testing_support::Probe& b = probe("B");
     testing_support::Probe& c = probe("C");
     for (testing_support::Probe* p : {&c, &b, &a}) p->invoke("Invoked", 0.1f);
-    a.invoke("Invoked", 0.05f);
+    e->invoke(a, &engine::callMethod<testing_support::Probe, &testing_support::Probe::Invoked>, 0.05f);
     b.invoke("Invoked", 0.05f);
     EXPECT_EQ(e->pendingInvokes(), 5u);
     e->destroy(b.gameObject());
@@ -208,6 +244,95 @@ TEST_F(EngineLoop, DelayedCallsRunInTimeAndAskingOrderAndLeaveWithTheirObject) {
     std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(invoked),
                  [](const std::string& s) { return s.ends_with(":invoked"); });
     EXPECT_EQ(invoked, (std::vector<std::string>{"A:invoked", "C:invoked", "A:invoked"}));
+    EXPECT_EQ(e->pendingInvokes(), 0u);
+}
+
+// Delayed-call targets that ask for another call from inside: one after a
+// step's time, or one due at once.
+void invokedThenAgain(engine::Behaviour* b) {
+    static_cast<testing_support::Probe*>(b)->Invoked();
+    b->engine().invoke(*b, &invokedThenAgain, 0.02f);
+}
+void invokedThenNow(engine::Behaviour* b) {
+    static_cast<testing_support::Probe*>(b)->Invoked();
+    b->engine().invoke(*b, &engine::callMethod<testing_support::Probe, &testing_support::Probe::Invoked>, 0.0f);
+}
+
+// A call asked from inside a call runs in the same frame if it is due, after
+// those already due; a chain that always leaves one call pending runs once
+// a frame for as long as it goes, and the list holds only that one.
+TEST_F(EngineLoop, ADelayedCallMayAskForMoreDueAtOnceOrLater) {
+    auto probe = [&](const std::string& name) -> testing_support::Probe& {
+        return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+    };
+    testing_support::Probe& a = probe("A");
+    testing_support::Probe& b = probe("B");
+    e->invoke(a, &invokedThenAgain, 0.02f);
+    e->invoke(b, &invokedThenNow, 0.02f);
+    const auto invoked = [] {
+        std::vector<std::string> out;
+        std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(out),
+                     [](const std::string& s) { return s.ends_with(":invoked"); });
+        probeLog().clear();
+        return out;
+    };
+    e->frame(0.02f);
+    EXPECT_EQ(invoked(), (std::vector<std::string>{"A:invoked", "B:invoked", "B:invoked"}));
+    for (int i = 0; i < 300; ++i) e->frame(0.02f);
+    EXPECT_EQ(invoked(), std::vector<std::string>(300, "A:invoked"));
+    EXPECT_EQ(e->pendingInvokes(), 1u);
+}
+
+// More calls pending than the list first has room for, each asked due
+// sooner than all before it: they run by their time all the same.
+TEST_F(EngineLoop, ManyDelayedCallsAskedLatestFirstRunByTheirTime) {
+    constexpr int kCalls = 150;
+    std::vector<std::string> want;
+    for (int i = 0; i < kCalls; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        auto& p = e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+        p.invoke("Invoked", 0.001f * static_cast<float>(kCalls - i));
+        want.insert(want.begin(), name + ":invoked");
+    }
+    EXPECT_EQ(e->pendingInvokes(), static_cast<std::size_t>(kCalls));
+    probeLog().clear();
+    for (int i = 0; i < 10; ++i) e->frame(0.02f);
+    std::vector<std::string> invoked;
+    std::copy_if(probeLog().begin(), probeLog().end(), std::back_inserter(invoked),
+                 [](const std::string& s) { return s.ends_with(":invoked"); });
+    EXPECT_EQ(invoked, want);
+    EXPECT_EQ(e->pendingInvokes(), 0u);
+}
+
+// Calls asked at once run each by its own delay, among the others.
+TEST_F(EngineLoop, SeveralDelayedCallsAskedAtOnceRunEachByItsDelay) {
+    auto probe = [&](const std::string& name) -> testing_support::Probe& {
+        return e->addComponent<testing_support::Probe>(e->createObject(name), "Probe");
+    };
+    testing_support::Probe& a = probe("A");
+    testing_support::Probe& b = probe("B");
+    constexpr engine::MethodFn kInvoked = &engine::callMethod<testing_support::Probe, &testing_support::Probe::Invoked>;
+    const engine::Engine::DelayedCall calls[] = {{0.05f, kInvoked}, {0.01f, kInvoked}};
+    e->invoke(a, calls);
+    e->invoke(b, kInvoked, 0.03f);
+    EXPECT_EQ(e->pendingInvokes(), 3u);
+    for (const char* want : {"A:invoked", "B:invoked", "A:invoked"}) {
+        probeLog().clear();
+        e->frame(0.02f);
+        EXPECT_EQ(std::count(probeLog().begin(), probeLog().end(), want), 1) << want;
+        EXPECT_EQ(std::count_if(probeLog().begin(), probeLog().end(),
+                                [](const std::string& s) { return s.ends_with(":invoked"); }),
+                  1);
+    }
+    EXPECT_EQ(e->pendingInvokes(), 0u);
+
+    // More at once than the list has room for.
+    const std::vector<engine::Engine::DelayedCall> many(150, {0.01f, kInvoked});
+    e->invoke(a, many);
+    EXPECT_EQ(e->pendingInvokes(), 150u);
+    probeLog().clear();
+    e->frame(0.02f);
+    EXPECT_EQ(std::count(probeLog().begin(), probeLog().end(), "A:invoked"), 150);
     EXPECT_EQ(e->pendingInvokes(), 0u);
 }
 
