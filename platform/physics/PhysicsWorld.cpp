@@ -129,11 +129,16 @@ void PhysicsWorld::step(float dt) {
                 rb->syncedStamp_ = o.transformStamp();
             }
         }
+        // Only a layer write can set a layer apart from a collider's built one.
+        const bool relayered = gLayerWrites.value != syncedLayers_;
         for (Collider* c : colliders_) {
             // Most colliders neither moved nor changed layer since the last
-            // step: tell so here, without the call.
+            // step: tell so here, without a call. The layer goes first, as
+            // a refilter comes before a move of the same collider.
             const GameObject& o = c->gameObject();
-            if (c->syncStamp(o.transformStamp()) != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
+            if (relayered && o.layer != c->builtLayer_) c->syncLayer();
+            const std::uint32_t stamp = o.transformStamp();
+            if (c->syncStamp(stamp) != c->builtStamp_) c->sync(stamp);
         }
         // Syncing writes no object: all are as their objects now.
         syncedMoves_ = gPhysicsMoves;
