@@ -10,16 +10,19 @@ void TimedShuttleBase::step(const TimedShuttleMember& m) {
     // A physics step's time is the fixed step, known here without asking.
     constexpr float dt = engine::kFixedStep;
     time += dt;
-    engine::GameObject& o = gameObject();
-    // Adds to wherever the object is: a push shifts the whole path.
-    if (time >= m.pause) {
-        const engine::Vec2 v = m.legs[legFlags_[0] ? 0 : 1];
-        const engine::Vec2 p = o.position().xy();
-        o.setPosition(engine::Vec2{p.x + v.x * dt, p.y + v.y * dt});
-    }
+    const bool moves = time >= m.pause;
+    const engine::Vec2 v = m.legs[legFlags_[0] ? 0 : 1];
+    // The turn, which the move does not look at, goes first: the move is
+    // then the step's last work, and a step that only waits saves nothing.
     if (time >= m.legEnd) {
         std::swap(legFlags_[0], legFlags_[1]);
         time = 0.0f;
+    }
+    // Adds to wherever the object is: a push shifts the whole path.
+    if (moves) {
+        engine::GameObject& o = gameObject();
+        const engine::Vec2 p = o.position().xy();
+        o.setPosition(engine::Vec2{p.x + v.x * dt, p.y + v.y * dt});
     }
 }
 
