@@ -1,12 +1,13 @@
 #include "stage/Movers.h"
 
+#include <iterator>
 #include <utility>
 
 #include "platform/engine/Engine.h"
 
 namespace game {
 
-void TimedShuttleBase::step(const TimedShuttleMember& m) {
+[[gnu::always_inline]] inline void TimedShuttleBase::step(const TimedShuttleMember& m) {
     // A physics step's time is the fixed step, known here without asking.
     constexpr float dt = engine::kFixedStep;
     time += dt;
@@ -25,6 +26,22 @@ void TimedShuttleBase::step(const TimedShuttleMember& m) {
         o.setPosition(engine::Vec2{p.x + v.x * dt, p.y + v.y * dt});
     }
 }
+
+template <std::size_t I>
+void TimedShuttle<I>::fixedUpdate() {
+    step(kMember);
+}
+
+static_assert(std::size(kTimedShuttles) == 9, "one line below for each timed shuttle");
+template class TimedShuttle<0>;
+template class TimedShuttle<1>;
+template class TimedShuttle<2>;
+template class TimedShuttle<3>;
+template class TimedShuttle<4>;
+template class TimedShuttle<5>;
+template class TimedShuttle<6>;
+template class TimedShuttle<7>;
+template class TimedShuttle<8>;
 
 void BoundedShuttleBase::start() { startPos = gameObject().position().xy(); }
 
