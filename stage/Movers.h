@@ -35,6 +35,7 @@ public:
     float time = 0.0f;  // seconds into the current leg
 
 protected:
+    // Inline in each member's fixed step.
     void step(const TimedShuttleMember& member);
     // One flag per leg, first and second; exactly one is true, the current
     // leg's. Members name them by direction.
@@ -46,7 +47,8 @@ class TimedShuttle : public TimedShuttleBase {
 public:
     static constexpr const TimedShuttleMember& kMember = kTimedShuttles[I];
 
-    void fixedUpdate() override { step(kMember); }
+    // Each member's step has its numbers built in (made in Movers.cpp).
+    void fixedUpdate() override;
 };
 
 // Each member names its leg flags; the first leg's is true at creation.

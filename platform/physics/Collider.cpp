@@ -236,7 +236,7 @@ void Collider::onAttach() {
     carried_ = rigidBody_ ? &rigidBody_->carried_ : &kNothingCarried;
     if (rigidBody_) ++rigidBody_->fixtures_;
     ++o.physicsLinks_;
-    buildShape(true, o.lossyScale());
+    buildShape(true, o.lossyScale().xy());
     engine().physics().addCollider(this);
     if (rigidBody_) rigidBody_->applyMass();
 }
@@ -259,7 +259,7 @@ void Collider::onDetach() {
 
 // Inline in both of its callers: a rescaled body rebuilds its shape every
 // step, and as a call of its own this would keep its work apart from theirs.
-[[gnu::always_inline]] inline void Collider::writeShape(b2Shape& shape, Vec3 s) const {
+[[gnu::always_inline]] inline void Collider::writeShape(b2Shape& shape, Vec2 s) const {
     const GameObject& o = gameObject();
     ShapePoints pts;
     float radius = 0.0f;
@@ -296,7 +296,7 @@ void Collider::onDetach() {
     }
 }
 
-void Collider::buildShape(bool create, Vec3 s) {
+void Collider::buildShape(bool create, Vec2 s) {
     GameObject& o = gameObject();
     if (create) {
         const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
@@ -335,25 +335,24 @@ void Collider::buildShape(bool create, Vec3 s) {
     if (create) builtStamp_ = syncStamp(o.transformStamp());
 }
 
-void Collider::sync() {
+void Collider::syncLayer() {
+    // Out of range it is clamped, and only a different clamped layer refilters.
+    const int layer = std::clamp(gameObject().layer.get(), 0, kLayerCount - 1);
+    if (layer != builtLayer_) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
+    builtLayer_ = layer;
+}
+
+// Activating or deactivating an object (or an ancestor) moves its stamp too,
+// so an unchanged stamp also means an unchanged active state. Nothing here
+// writes an object: the stamp stays the one passed in.
+void Collider::sync(std::uint32_t stamp) {
     GameObject& o = gameObject();
-    // Compared as written first: it is nearly always the built one. Out of
-    // range it is clamped, and only a different clamped layer refilters.
-    if (o.layer.get() != builtLayer_) {
-        const int layer = std::clamp(o.layer.get(), 0, kLayerCount - 1);
-        if (layer != builtLayer_) fixture_->SetFilterData(layerFilter(engine().physics().layers(), layer));
-        builtLayer_ = layer;
-    }
-    // Activating or deactivating an object (or an ancestor) moves its stamp
-    // too, so an unchanged stamp also means an unchanged active state.
-    const std::uint32_t stamp = o.transformStamp();  // nothing here writes an object
-    if (syncStamp(stamp) == builtStamp_) return;
     if (ownsBody_) {
         const bool enabled = o.activeInHierarchy();
         if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
         // A panel that pauses is written every step where it already is; a
         // teleport to the same pose would only redo Box2D's broad-phase work.
-        const Vec3 p = o.position();
+        const Vec2 p = o.position().xy();
         const float angle = o.rotation() / kDegreesPerRadian;
         const b2Vec2 at = body_->GetPosition();
         if (p.x != at.x || p.y != at.y || angle != body_->GetAngle()) body_->SetTransform({p.x, p.y}, angle);
@@ -367,7 +366,7 @@ void Collider::sync() {
             carried_ = &kNothingCarried;
             --rigidBody_->fixtures_;
         }
-        Vec3 s;
+        Vec2 s;
         Vec2 rel;
         float relRot = 0.0f;
         placement(s, rel, relRot);
@@ -377,7 +376,7 @@ void Collider::sync() {
     } else {
         // On its body's own object its place on the body is always nought:
         // only its size can have changed.
-        const Vec3 s = o.lossyScale();
+        const Vec2 s = o.lossyScale().xy();
         if (s.x != builtScale_.x || s.y != builtScale_.y) buildShape(false, s);
     }
     builtStamp_ = syncStamp(stamp);
@@ -390,9 +389,9 @@ bool Collider::underItsBody() const {
     return false;
 }
 
-void Collider::placement(Vec3& scale, Vec2& rel, float& relRot) const {
+void Collider::placement(Vec2& scale, Vec2& rel, float& relRot) const {
     const GameObject& o = gameObject();
-    scale = o.lossyScale();
+    scale = o.lossyScale().xy();
     rel = {};
     relRot = 0.0f;
     if (onChild_) {

@@ -47,9 +47,14 @@ public:
     // kMaxShapeExtent of its body and kMaxWorldCoordinate of the origin.
     std::string validate() override;
 
-    // Rebuilds the shape in place when the object's scale or place on its
-    // body changed, and refreshes the layer filter. Called before each step.
-    void sync();
+    // Before each step, for a collider whose object's layer differs from the
+    // built one: refilters when the clamped layer is another.
+    void syncLayer();
+    // Before each step, for a collider whose object was written since it was
+    // last as the object is (`stamp`, the object's transform stamp, says so):
+    // follows the object's place and active state with its own body, and
+    // rebuilds the shape in place when the scale or place on the body changed.
+    void sync(std::uint32_t stamp);
 
 protected:
     // Points of the shape in the object's local space (box, polygon) or the
@@ -62,11 +67,11 @@ private:
     friend class PhysicsWorld;
     // Makes the fixture (create) or rebuilds its shape, for the object's
     // scale `scale` (its lossyScale, which the caller has at hand).
-    void buildShape(bool create, Vec3 scale);
+    void buildShape(bool create, Vec2 scale);
     // Writes the shape, in the body's frame, into `shape`: a new one or the
     // fixture's own; its type tells circle from polygon.
-    void writeShape(b2Shape& shape, Vec3 scale) const;
-    void placement(Vec3& scale, Vec2& rel, float& relRot) const;
+    void writeShape(b2Shape& shape, Vec2 scale) const;
+    void placement(Vec2& scale, Vec2& rel, float& relRot) const;
     b2Body* body_ = nullptr;        // the body the fixture is on
     b2Fixture* fixture_ = nullptr;
     RigidBody* rigidBody_ = nullptr; // null when the collider owns a kinematic body
@@ -87,7 +92,7 @@ private:
     // The object is still under its rigid body's object (a collider on a child).
     bool underItsBody() const;
     int builtLayer_ = -1;
-    Vec3 builtScale_{};              // object's scale when the shape was built
+    Vec2 builtScale_{};              // object's scale in x and y when the shape was built (z shapes nothing)
     Vec2 builtRel_{};                // place on the body when built (child colliders)
     float builtRelRot_ = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include <box2d/box2d.h>
 
@@ -129,12 +130,21 @@ void PhysicsWorld::step(float dt) {
                 rb->syncedStamp_ = o.transformStamp();
             }
         }
-        for (Collider* c : colliders_) {
-            // Most colliders neither moved nor changed layer since the last
-            // step: tell so here, without the call.
-            const GameObject& o = c->gameObject();
-            if (c->syncStamp(o.transformStamp()) != c->builtStamp_ || o.layer != c->builtLayer_) c->sync();
-        }
+        // Only a layer write can set a layer apart from a collider's built
+        // one: without one, the walk is made without the layer's test.
+        const auto syncColliders = [this](auto relayered) {
+            for (Collider* c : colliders_) {
+                // Most colliders neither moved nor changed layer since the
+                // last step: tell so here, without a call. The layer goes
+                // first, as a refilter comes before a move of the same collider.
+                const GameObject& o = c->gameObject();
+                if (relayered && o.layer != c->builtLayer_) c->syncLayer();
+                const std::uint32_t stamp = o.transformStamp();
+                if (c->syncStamp(stamp) != c->builtStamp_) c->sync(stamp);
+            }
+        };
+        if (gLayerWrites.value != syncedLayers_) syncColliders(std::true_type{});
+        else syncColliders(std::false_type{});
         // Syncing writes no object: all are as their objects now.
         syncedMoves_ = gPhysicsMoves;
         syncedLayers_ = gLayerWrites.value;
