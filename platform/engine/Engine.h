@@ -241,7 +241,6 @@ private:
         const SleepMoves* moves;        // the pass's
         std::uint64_t movesSeen = 0;    // its moves when worked out
         std::uint64_t changesSeen = 0;  // and its changes, which move with them
-        bool current() const { return changesSeen == moves->changes; }
     };
     enum class Hook { kUpdate, kFixed, kGui };
     // A behaviour's place in the hook's list, what its hook sleeps on (null:
@@ -292,7 +291,8 @@ private:
     void dropFreed(std::size_t first, std::vector<Behaviour*>& all, AwakeList& awake);
     // Most frames nobody's GUI pass is awake and nothing may have woken one.
     void runGui() {
-        if (!guiAwake_.list.empty() || !guiAwake_.current()) runGuiPass();
+        // The pass's own moves, not through the list's pointer to them.
+        if (!guiAwake_.list.empty() || guiAwake_.changesSeen != movesOf<Hook::kGui>().changes) runGuiPass();
     }
     void runGuiPass();
     void flushDestroyed();
