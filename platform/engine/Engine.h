@@ -384,6 +384,10 @@ private:
     [[gnu::noinline]] void queueInvokeAfterRoom(const Invoke& call);
 
     std::vector<PointerEvent> pointerQueue_;
+    void queuePointer(const PointerEvent& e) {
+        pointerQueue_.push_back(e);
+        pointerQueued_ = true;
+    }
     // Scratch of the pointer dispatch, kept for their room: a gesture
     // allocates nothing once they have grown.
     std::vector<PointerEvent> pointerBatch_;
@@ -407,6 +411,9 @@ private:
     bool inFixed_ = false;
     bool dispatching_ = false;
     bool paused_ = false;
+    // Whether pointerQueue_ holds events: the frame looks at every step, and
+    // one flag beside the others it reads is cheaper than the queue's ends.
+    bool pointerQueued_ = false;
     std::vector<const std::string*> descPaths_;  // file places of the objects being built
 };
 
