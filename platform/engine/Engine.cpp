@@ -297,7 +297,8 @@ inline void Engine::runAwake() {
     std::uint64_t seen = awake.movesSeen;
     while (at != end) {
         run<H>(*at);
-        if (moves.moves == seen) {
+        // Most runs wake nobody: that way is the straight one.
+        if (moves.moves == seen) [[likely]] {
             ++at;
             continue;
         }
