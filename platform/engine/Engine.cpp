@@ -173,7 +173,7 @@ void Engine::frame(float dt) {
     // A pause asked for by a pointer event stops the steps still due.
     const double due = time_ + kTimeEpsilon;  // steps do not move the frame time
     while (!paused_ && nextStepTime_ <= due) {
-        if (!pointerQueue_.empty()) dispatchDuePointer(fixedTime_, false);
+        if (pointerQueued_) dispatchDuePointer(fixedTime_, false);
         if (paused_) break;
         fixedStep();
     }
@@ -183,7 +183,7 @@ void Engine::frame(float dt) {
     // reaches the handlers at the step boundary it belongs to; paused, no
     // step comes, and they are handled now.
     dispatching_ = true;
-    if (!pointerQueue_.empty())
+    if (pointerQueued_)
         dispatchDuePointer(paused_ ? std::numeric_limits<double>::infinity() : fixedTime_, true);
 
     runSetup();
@@ -297,7 +297,8 @@ inline void Engine::runAwake() {
     std::uint64_t seen = awake.movesSeen;
     while (at != end) {
         run<H>(*at);
-        if (moves.moves == seen) {
+        // Most runs wake nobody: that way is the straight one.
+        if (moves.moves == seen) [[likely]] {
             ++at;
             continue;
         }
@@ -956,12 +957,12 @@ Vec2 toScreen(const Engine& e, Vec2 world) {
 }
 }  // namespace
 
-void Engine::pointerPressScreen(Vec2 px, EventTime at) { pointerQueue_.push_back({PointerEvent::Press, px, at}); }
-void Engine::pointerMoveScreen(Vec2 px, EventTime at) { pointerQueue_.push_back({PointerEvent::Move, px, at}); }
+void Engine::pointerPressScreen(Vec2 px, EventTime at) { queuePointer({PointerEvent::Press, px, at}); }
+void Engine::pointerMoveScreen(Vec2 px, EventTime at) { queuePointer({PointerEvent::Move, px, at}); }
 void Engine::pointerReleaseScreen(Vec2 px, EventTime at) {
-    pointerQueue_.push_back({PointerEvent::Release, px, at});
+    queuePointer({PointerEvent::Release, px, at});
 }
-void Engine::pointerCancel() { pointerQueue_.push_back({PointerEvent::Cancel, pointerScreen_, {}}); }
+void Engine::pointerCancel() { queuePointer({PointerEvent::Cancel, pointerScreen_, {}}); }
 void Engine::pointerPress(Vec2 w, EventTime at) { pointerPressScreen(toScreen(*this, w), at); }
 void Engine::pointerMove(Vec2 w, EventTime at) { pointerMoveScreen(toScreen(*this, w), at); }
 void Engine::pointerRelease(Vec2 w, EventTime at) { pointerReleaseScreen(toScreen(*this, w), at); }
@@ -980,6 +981,7 @@ void Engine::dispatchDuePointer(double limit, bool frameEnd) {
     // batch is a member, which keeps its room from one step to the next.
     pointerBatch_.assign(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
     pointerQueue_.erase(pointerQueue_.begin(), pointerQueue_.begin() + static_cast<std::ptrdiff_t>(due));
+    pointerQueued_ = !pointerQueue_.empty();
     for (std::size_t i = 0; i < pointerBatch_.size(); ++i) {
         dispatchPointer(pointerBatch_[i]);
         afterPass();

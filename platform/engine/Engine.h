@@ -241,7 +241,6 @@ private:
         const SleepMoves* moves;        // the pass's
         std::uint64_t movesSeen = 0;    // its moves when worked out
         std::uint64_t changesSeen = 0;  // and its changes, which move with them
-        bool current() const { return changesSeen == moves->changes; }
     };
     enum class Hook { kUpdate, kFixed, kGui };
     // A behaviour's place in the hook's list, what its hook sleeps on (null:
@@ -292,7 +291,8 @@ private:
     void dropFreed(std::size_t first, std::vector<Behaviour*>& all, AwakeList& awake);
     // Most frames nobody's GUI pass is awake and nothing may have woken one.
     void runGui() {
-        if (!guiAwake_.list.empty() || !guiAwake_.current()) runGuiPass();
+        // The pass's own moves, not through the list's pointer to them.
+        if (!guiAwake_.list.empty() || guiAwake_.changesSeen != movesOf<Hook::kGui>().changes) runGuiPass();
     }
     void runGuiPass();
     void flushDestroyed();
@@ -384,6 +384,10 @@ private:
     [[gnu::noinline]] void queueInvokeAfterRoom(const Invoke& call);
 
     std::vector<PointerEvent> pointerQueue_;
+    void queuePointer(const PointerEvent& e) {
+        pointerQueue_.push_back(e);
+        pointerQueued_ = true;
+    }
     // Scratch of the pointer dispatch, kept for their room: a gesture
     // allocates nothing once they have grown.
     std::vector<PointerEvent> pointerBatch_;
@@ -407,6 +411,9 @@ private:
     bool inFixed_ = false;
     bool dispatching_ = false;
     bool paused_ = false;
+    // Whether pointerQueue_ holds events: the frame looks at every step, and
+    // one flag beside the others it reads is cheaper than the queue's ends.
+    bool pointerQueued_ = false;
     std::vector<const std::string*> descPaths_;  // file places of the objects being built
 };
 

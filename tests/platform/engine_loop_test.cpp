@@ -102,6 +102,20 @@ TEST_F(EngineLoop, PausedTimeStandsStillButFramesAndThePointerGoOn) {
     EXPECT_EQ(e->stepCount(), 3u);
 }
 
+TEST_F(EngineLoop, APointerEventForALaterStepWaitsPastTheOnesHandledBeforeIt) {
+    load("FxProbeOrder");
+    e->frame(0.02f);
+    const auto presses = [] { return std::count(probeLog().begin(), probeLog().end(), "P:press"); };
+    probeLog().clear();
+    e->pointerPress({0, 0});
+    e->pointerRelease({0, 0});
+    e->pointerPress({0, 0}, e->time() + 0.1);
+    e->frame(0.02f);
+    EXPECT_EQ(presses(), 1);
+    for (int i = 0; i < 10; ++i) e->frame(0.02f);
+    EXPECT_EQ(presses(), 2);
+}
+
 TEST_F(EngineLoop, AnExclusiveBindingKeepsItsPressesFromTheSurfaces) {
     load("FxProbeExclusive");
     e->frame(0.02f);
