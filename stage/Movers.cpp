@@ -49,29 +49,33 @@ void BoundedShuttleBase::fixedUpdate() {
     constexpr float dt = engine::kFixedStep;
     time += dt;
     engine::GameObject& o = gameObject();
+    const bool moving = time > kShuttlePause;
     // The place is read again only after a write (under a parent the world
     // place read back is not always the one written).
     float x = o.position().x;
-    if (time > kShuttlePause && moveLeftFlag) {
-        o.setPosition(engine::Vec2{x - kShuttleSpeed * dt, startPos.y});
-        x = o.position().x;
-    }
+    // One leg at a time: the flags are only ever swapped, never both set.
     // The bounds are tested during the pause too: a shuttle placed beyond
     // its bound turns at once.
-    if (x < -kShuttleBound && moveLeftFlag) {
-        moveLeftFlag = false;
-        moveRightFlag = true;
-        time = 0.0f;
-        return;
-    }
-    if (time > kShuttlePause && moveRightFlag) {
-        o.setPosition(engine::Vec2{x + kShuttleSpeed * dt, startPos.y});
-        x = o.position().x;
-    }
-    if (x > kShuttleBound && moveRightFlag) {
-        moveRightFlag = false;
-        moveLeftFlag = true;
-        time = 0.0f;
+    if (moveLeftFlag) {
+        if (moving) {
+            o.setPosition(engine::Vec2{x - kShuttleSpeed * dt, startPos.y});
+            x = o.position().x;
+        }
+        if (x < -kShuttleBound) {
+            moveLeftFlag = false;
+            moveRightFlag = true;
+            time = 0.0f;
+        }
+    } else if (moveRightFlag) {
+        if (moving) {
+            o.setPosition(engine::Vec2{x + kShuttleSpeed * dt, startPos.y});
+            x = o.position().x;
+        }
+        if (x > kShuttleBound) {
+            moveRightFlag = false;
+            moveLeftFlag = true;
+            time = 0.0f;
+        }
     }
 }
 
