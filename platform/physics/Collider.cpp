@@ -352,8 +352,10 @@ void Collider::sync(std::uint32_t stamp) {
         if (body_->IsEnabled() != enabled) body_->SetEnabled(enabled);
         // A panel that pauses is written every step where it already is; a
         // teleport to the same pose would only redo Box2D's broad-phase work.
-        const Vec2 p = o.position().xy();
+        // The angle first: under a parent both are calls, and a float is
+        // cheaper to keep across the second than the place.
         const float angle = o.rotation() / kDegreesPerRadian;
+        const Vec2 p = o.position().xy();
         const b2Vec2 at = body_->GetPosition();
         if (p.x != at.x || p.y != at.y || angle != body_->GetAngle()) body_->SetTransform({p.x, p.y}, angle);
     }
