@@ -73,7 +73,6 @@ double runWidth(const std::uint8_t* r, int steps, double step) {
 Windows windowsOf(const std::uint8_t* r) {
     return {runWidth(r, kDirectionSteps, kDirectionStep), runWidth(r + 2 * kDirectionSteps + 1, kPullSteps, kPullStep)};
 }
-constexpr std::size_t kWindowShotCount = 2 * kDirectionSteps + 1 + 2 * kPullSteps + 1;
 
 int clearedOf(const std::uint8_t* r, std::size_t n) {
     return static_cast<int>(std::count(r, r + n, static_cast<std::uint8_t>(kShotCleared)));
