@@ -56,6 +56,7 @@ void BM_StageStep(benchmark::State& state, std::string stage) {
         bench::FlightFrames flight;
         game::SimulationOptions opt;
         opt.frameRate = 1.0f / engine::kFixedStep;
+        opt.watchSteps = false;  // as the game runs: no observer between the steps
         opt.runFrame = [&](engine::Engine& eng, float dt) {
             flight.before(eng);
             const double b0 = bench::box2dSeconds(), m0 = bench::box2dTeleportSeconds();

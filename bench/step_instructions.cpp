@@ -29,6 +29,7 @@ bool play(const std::string& stage, std::vector<bool>& counted, bool collect) {
     bench::FlightFrames flight;
     game::SimulationOptions opt;
     opt.frameRate = 1.0f / engine::kFixedStep;
+    opt.watchSteps = false;  // as the game runs: no observer between the steps
     opt.runFrame = [&](engine::Engine& eng, float dt) {
         const bool on = collect && frame < counted.size() && counted[frame];
         flight.before(eng);

@@ -79,12 +79,14 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
     };
     // Most runs have no other observer and no per-step callback: then the
     // watch alone.
-    if (!outer && !opt.afterStep) {
+    if (!opt.watchSteps && !opt.afterStep) {
+        // Unwatched: the observer there was, if any, stays.
+    } else if (!outer && !opt.afterStep) {
         e.setStepObserver(watch);
     } else {
         e.setStepObserver([&, watch] {
             if (outer) outer();
-            watch();
+            if (opt.watchSteps) watch();
             if (opt.afterStep) opt.afterStep(e);
         });
     }
@@ -118,6 +120,11 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
         if (s == kClearPlay || s == kMissPlay) break;
     }
     e.setStepObserver(outer);
+    if (!opt.watchSteps) {
+        const std::string& s = DirectorScript::stageStatus;
+        if (s == kClearPlay) r.outcome = kClear;
+        else if (s == kMissPlay) r.outcome = kMiss;
+    }
     if (r.outcome.empty()) r.outcome = "timeout";
     r.steps = e.stepCount() - s0;
     r.stageStatus = DirectorScript::stageStatus;

@@ -40,6 +40,12 @@ struct SimulationOptions {
     // Runs each frame of the shot; null: engine.frame(dt). Benchmarks time
     // the frames through it.
     std::function<void(engine::Engine&, float dt)> runFrame;
+    // false: the steps are not watched for the clear or the miss, so the
+    // frames run as the game runs them, with no observer of ours between
+    // the steps (the step benchmarks time them so). The outcome is then
+    // read off the status the shot ends on, and decidedStep stays 0;
+    // stopAtDecision needs the watch.
+    bool watchSteps = true;
 };
 
 struct SimulationResult {

@@ -49,9 +49,5 @@ void RigidBody::onDetach() {
 
 void RigidBody::setVelocity(Vec2 v) { body_->SetLinearVelocity({v.x, v.y}); }
 float RigidBody::drag() const { return body_->GetLinearDamping(); }
-void RigidBody::setDrag(float d) {
-    linearDrag = d;
-    body_->SetLinearDamping(d);
-}
 
 }  // namespace engine

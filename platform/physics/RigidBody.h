@@ -32,7 +32,10 @@ public:
     }
     void setVelocity(Vec2 v);
     float drag() const;                // current linear drag, 1/s
-    void setDrag(float d);
+    void setDrag(float d) {            // a falling body has it again every step
+        linearDrag = d;
+        body_->SetLinearDamping(d);
+    }
     // Adds a force (mass units x world units / s^2) acting for the next step
     // only: the step gains force * dt / mass in speed.
     void addForce(Vec2 force) { body_->ApplyForceToCenter({force.x, force.y}, true); }

@@ -25,12 +25,13 @@ const Case kCases[] = {
 
 class FrameRate : public testing_support::GameTest, public ::testing::WithParamInterface<Case> {
 protected:
-    game::SimulationResult play(float frameRate) {
+    game::SimulationResult play(float frameRate, bool watchSteps = true) {
         // A fresh store each time: a miss stores the lives it took.
         makeEngine(&stores_.emplace_back());
         bootAndEnter(1);
         game::SimulationOptions opt;
         opt.frameRate = frameRate;
+        opt.watchSteps = watchSteps;
         const Case& c = GetParam();
         return game::playShot(engine(), {c.drag, c.releaseAt}, opt);
     }
@@ -50,6 +51,17 @@ TEST_P(FrameRate, AShotIsDecidedOnTheSameStepAtEveryFrameRate) {
         EXPECT_EQ(r.clearStage, reference.clearStage);
         EXPECT_EQ(r.unitCount, reference.unitCount);
     }
+}
+
+// The benchmarks play their shots unwatched: the same shot, the same end.
+TEST_P(FrameRate, AnUnwatchedShotEndsTheSameWayWithoutItsDecidedStep) {
+    const game::SimulationResult watched = play(1.0f / engine::kFixedStep);
+    const game::SimulationResult r = play(1.0f / engine::kFixedStep, false);
+    EXPECT_EQ(r.outcome, watched.outcome);
+    EXPECT_EQ(r.steps, watched.steps);
+    EXPECT_EQ(r.stageStatus, watched.stageStatus);
+    EXPECT_EQ(r.clearStage, watched.clearStage);
+    EXPECT_EQ(r.decidedStep, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, FrameRate, ::testing::ValuesIn(kCases),
