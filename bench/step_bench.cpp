@@ -2,7 +2,8 @@
 // Box2D's own share of it measured in place.
 //
 // Each iteration plays the stage's reference shot from a fresh game, one
-// physics step a frame (50 frames a second), as the checker does. Every
+// physics step a frame (50 frames a second), as the checker does, but
+// unwatched: the game runs no observer between its steps. Every
 // frame from the launch until the result overlay is up is timed whole
 // (behaviours, body sync, Box2D, contact delivery, destroys, the frame and
 // GUI passes), and inside it b2World::Step and b2Body::SetTransform (see
