@@ -56,26 +56,16 @@ void BoundedShuttleBase::fixedUpdate() {
     // One leg at a time: the flags are only ever swapped, never both set.
     // The bounds are tested during the pause too: a shuttle placed beyond
     // its bound turns at once.
-    if (moveLeftFlag) {
-        if (moving) {
-            o.setPosition(engine::Vec2{x - kShuttleSpeed * dt, startPos.y});
-            x = o.position().x;
-        }
-        if (x < -kShuttleBound) {
-            moveLeftFlag = false;
-            moveRightFlag = true;
-            time = 0.0f;
-        }
-    } else if (moveRightFlag) {
-        if (moving) {
-            o.setPosition(engine::Vec2{x + kShuttleSpeed * dt, startPos.y});
-            x = o.position().x;
-        }
-        if (x > kShuttleBound) {
-            moveRightFlag = false;
-            moveLeftFlag = true;
-            time = 0.0f;
-        }
+    if (!moveLeftFlag && !moveRightFlag) return;
+    // Left is the right leg mirrored; negating a float is exact.
+    const float dir = moveLeftFlag ? -1.0f : 1.0f;
+    if (moving) {
+        o.setPosition(engine::Vec2{x + dir * (kShuttleSpeed * dt), startPos.y});
+        x = o.position().x;
+    }
+    if (dir * x > kShuttleBound) {
+        std::swap(moveLeftFlag, moveRightFlag);
+        time = 0.0f;
     }
 }
 
