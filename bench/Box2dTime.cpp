@@ -36,28 +36,9 @@ std::uint64_t gTeleports = 0;
 
 double gRebuildSeconds = 0.0;
 std::uint64_t gRebuilds = 0;
+bool gTiming = true;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-// The calibration's call: a few hundred nanoseconds of work, as a small
-// stage's Box2D step is, so that its wrapper's clock reads sit among work as
-// they do around a step; and that call through a wrapper shaped as the ones
-// below.
-double gCalibrationSeconds = 0.0;
-std::uint64_t gCalibrationCalls = 0;
-volatile float gSink = 0.0f;
-constexpr int kCalibrationWork = 400;  // dependent multiply-adds, ~0.3-0.5 us
-[[gnu::noinline]] void calibrationWork() {
-    float x = gSink;
-    for (int i = 0; i < kCalibrationWork; ++i) x = x * 0.999f + 1.0f;
-    gSink = x;
-}
-[[gnu::noinline]] void wrappedCalibrationWork() {
-    const double t0 = now();
-    calibrationWork();
-    gCalibrationSeconds += now() - t0;
-    ++gCalibrationCalls;
-}
 
 // The usual value of a span: the mean of the spans, less those an
 // interrupt or a switch stretched (over three times the median). Not the
@@ -79,36 +60,33 @@ double typical(std::vector<double>& v) {
 }
 }  // namespace
 
+namespace {
+// Times a call into the given sum and counts it; untimed, only counts it.
+template <class F>
+auto timed(double& seconds, std::uint64_t& calls, F&& call) {
+    ++calls;
+    if (!gTiming) return call();
+    struct Done {
+        double& seconds;
+        double t0;
+        ~Done() { seconds += now() - t0; }
+    } done{seconds, now()};
+    return call();
+}
+template <class F>
+auto rebuild(F&& call) {
+    return timed(gRebuildSeconds, gRebuilds, call);
+}
+}  // namespace
+
 extern "C" void __wrap__ZN7b2World4StepEfii(b2World* world, float dt, int32 velocityIterations,
                                             int32 positionIterations) {
-    const double t0 = now();
-    __real__ZN7b2World4StepEfii(world, dt, velocityIterations, positionIterations);
-    gSeconds += now() - t0;
-    ++gSteps;
+    timed(gSeconds, gSteps, [&] { __real__ZN7b2World4StepEfii(world, dt, velocityIterations, positionIterations); });
 }
 
 extern "C" void __wrap__ZN6b2Body12SetTransformERK6b2Vec2f(b2Body* body, const b2Vec2& position, float angle) {
-    const double t0 = now();
-    __real__ZN6b2Body12SetTransformERK6b2Vec2f(body, position, angle);
-    gTeleportSeconds += now() - t0;
-    ++gTeleports;
+    timed(gTeleportSeconds, gTeleports, [&] { __real__ZN6b2Body12SetTransformERK6b2Vec2f(body, position, angle); });
 }
-
-namespace {
-// Times one of Box2D's other world calls.
-template <class F>
-auto rebuild(F&& call) {
-    const double t0 = now();
-    struct Done {
-        double t0;
-        ~Done() {
-            gRebuildSeconds += now() - t0;
-            ++gRebuilds;
-        }
-    } done{t0};
-    return call();
-}
-}  // namespace
 
 extern "C" void __wrap__ZN6b2Body13ResetMassDataEv(b2Body* body) {
     rebuild([&] { __real__ZN6b2Body13ResetMassDataEv(body); });
@@ -147,6 +125,8 @@ extern "C" void __wrap__ZN14b2PolygonShape8SetAsBoxEffRK6b2Vec2f(b2PolygonShape*
 
 namespace bench {
 
+void timeBox2d(bool on) { gTiming = on; }
+
 double box2dRebuildSeconds() { return gRebuildSeconds; }
 std::uint64_t box2dRebuilds() { return gRebuilds; }
 
@@ -154,27 +134,6 @@ double box2dSeconds() { return gSeconds; }
 std::uint64_t box2dSteps() { return gSteps; }
 double box2dTeleportSeconds() { return gTeleportSeconds; }
 std::uint64_t box2dTeleports() { return gTeleports; }
-
-double box2dWrapperCost() {
-    static const double cost = [] {
-        // What a wrapped call adds to a span around it: a span around the
-        // calibration's call through its wrapper, less a span around the
-        // same call made directly.
-        std::vector<double> wrapped, direct;
-        for (int i = 0; i < 20001; ++i) {
-            double t0 = now();
-            wrappedCalibrationWork();
-            double t1 = now();
-            wrapped.push_back(t1 - t0);
-            t0 = now();
-            calibrationWork();
-            t1 = now();
-            direct.push_back(t1 - t0);
-        }
-        return typical(wrapped) - typical(direct);
-    }();
-    return cost;
-}
 
 double box2dSpanCost() {
     static const double cost = [] {

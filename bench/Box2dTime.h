@@ -23,15 +23,13 @@ std::uint64_t box2dTeleports();
 // their calls (the engine's own; Box2D's calls inside them are in them).
 double box2dRebuildSeconds();
 std::uint64_t box2dRebuilds();
-// The clock reads, measured once. A span timed around k wrapped calls holds
-// the work, the calls, box2dSpanCost once (what an empty span between two
-// clock reads measures) and box2dWrapperCost k times (what a wrapped call,
-// its two reads and its sums, adds to a span around it); each call's own
-// figure holds the call and box2dSpanCost. Both are means over many spans,
-// as the figures they come off are.
-double box2dWrapperCost();
+// While off, the wrapped calls are only counted, with no clock read in or
+// around them: a play of a shot timed whole, frame by frame, is then not
+// padded by the reads of Box2D's side. On at the start.
+void timeBox2d(bool on);
+// What an empty span between two clock reads measures, measured once: a
+// mean over many spans, as the figures it comes off are.
 double box2dSpanCost();
-
 // While on, Box2D's profile clock (gettimeofday, read a dozen times a
 // step for figures nobody here reads) returns at once, so its reads do not
 // pad Box2D's side of the comparison. Physics is unaffected.

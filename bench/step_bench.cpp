@@ -1,31 +1,33 @@
 // The physics step of every stage in flight, through the engine, beside
 // Box2D's own share of it measured in place.
 //
-// Each iteration plays the stage's reference shot from a fresh game, one
-// physics step a frame (50 frames a second), as the checker does, but
-// unwatched: the game runs no observer between its steps. Every
-// frame from the launch until the result overlay is up is timed whole
-// (behaviours, body sync, Box2D, contact delivery, destroys, the frame and
-// GUI passes), and inside it b2World::Step and b2Body::SetTransform (see
-// Box2dTime.h): so the Box2D figure is the cost of exactly the world the
-// engine stepped, with every pose, force, filter change, rescale and enable
-// the scripts made. Box2D's side is its step and the teleports of the
-// bodies the scripts move (a bare Box2D program moving the same panels
-// makes the same calls), and its other calls that change the world (a
-// rescaled body's shape rebuilt, mass resets, enabling, a fall's filter,
-// bodies and fixtures made or destroyed): rebuilds. The ratio against the
-// step alone is kept beside it.
-// The clock reads come off both sides (measured once: box2dWrapperCost,
-// box2dSpanCost): each call's own span off its figure; off the frame's, the
-// span of its own two reads once and each wrapped call's two reads. Frames that load a scene (the confetti,
-// the overlay) are left to the load benchmarks.
+// Each iteration plays the stage's reference shot twice from a fresh game,
+// one physics step a frame (50 frames a second), as the checker does, but
+// unwatched: the game runs no observer between its steps. The physics does
+// not depend on the clock, so the two plays are the same run; the bench
+// checks that they made the same frames and the same Box2D calls.
+// - In one, every frame from the launch until the result overlay is up is
+//   timed whole (behaviours, body sync, Box2D, contact delivery, destroys,
+//   the frame and GUI passes), with no clock read inside it.
+// - In the other, b2World::Step and b2Body::SetTransform are timed (see
+//   Box2dTime.h): so the Box2D figure is the cost of exactly the world the
+//   engine stepped, with every pose, force, filter change, rescale and
+//   enable the scripts made. Box2D's side is its step and the teleports of
+//   the bodies the scripts move (a bare Box2D program moving the same
+//   panels makes the same calls), and its other calls that change the world
+//   (a rescaled body's shape rebuilt, mass resets, enabling, a fall's
+//   filter, bodies and fixtures made or destroyed): rebuilds. The ratio
+//   against the step alone is kept beside it.
+// Each span, a frame's or a call's, less what an empty span measures
+// (box2dSpanCost). Which of the two plays comes first alternates. Frames
+// that load a scene (the confetti, the overlay) are left to the load
+// benchmarks.
 //
 // Time: the engine's step, each figure the median of kTimeRuns runs of the
 // stage's shots. Counters per step: engine_us, box2d_us (the
 // step), teleport_us, rebuild_us; ratio (engine / (step + teleports +
 // rebuilds)), step_ratio
-// (engine / step alone); steps (measured, over all shots); clock_ns (what
-// one wrapped call's clock reads add to the engine's side), span_ns (what
+// (engine / step alone); steps (measured, over all shots); span_ns (what
 // an empty span measures).
 #include <benchmark/benchmark.h>
 
@@ -40,81 +42,110 @@ constexpr int kShots = 20;  // shots per stage: the time of each is its mean ste
 constexpr int kTimeRuns = 9;
 constexpr int kClockCheckSteps = 60;  // steps of the clock check's world, about a shot's flight
 
+// Seconds and Box2D's calls over the frames in flight of one play.
+struct Play {
+    double engine = 0.0;    // the frames, timed whole
+    double box2d = 0.0;     // Box2D's own share of them: its steps,
+    double teleport = 0.0;  // the teleports,
+    double rebuild = 0.0;   // its other calls that change the world
+    std::uint64_t frames = 0, steps = 0, teleports = 0, rebuilds = 0;
+};
+
+// One play of the stage's reference shot from a fresh game, unwatched.
+// Whole: each frame timed, Box2D's calls only counted; else Box2D's calls
+// timed and the frames not. False if the stage does not load.
+bool playTimed(const std::string& stage, bool whole, double spanCost, Play& out) {
+    auto e = bench::bootedEngine();
+    if (!e || !bench::enterScene(*e, stage)) return false;
+    bench::timeBox2d(!whole);
+    bench::FlightFrames flight;
+    game::SimulationOptions opt;
+    opt.frameRate = 1.0f / engine::kFixedStep;
+    opt.watchSteps = false;  // as the game runs: no observer between the steps
+    opt.runFrame = [&](engine::Engine& eng, float dt) {
+        flight.before(eng);
+        const double b0 = bench::box2dSeconds(), m0 = bench::box2dTeleportSeconds();
+        const double r0 = bench::box2dRebuildSeconds();
+        const std::uint64_t s0 = bench::box2dSteps(), c0 = bench::box2dTeleports();
+        const std::uint64_t q0 = bench::box2dRebuilds();
+        const double t0 = whole ? bench::nowSeconds() : 0.0;
+        eng.frame(dt);
+        const double t1 = whole ? bench::nowSeconds() : 0.0;
+        if (!flight.after(eng)) return;
+        const std::uint64_t stepCalls = bench::box2dSteps() - s0, moveCalls = bench::box2dTeleports() - c0;
+        const std::uint64_t rebuildCalls = bench::box2dRebuilds() - q0;
+        if (whole) {
+            out.engine += t1 - t0 - spanCost;
+        } else {
+            out.box2d += bench::box2dSeconds() - b0 - spanCost * static_cast<double>(stepCalls);
+            out.teleport += bench::box2dTeleportSeconds() - m0 - spanCost * static_cast<double>(moveCalls);
+            out.rebuild += bench::box2dRebuildSeconds() - r0 - spanCost * static_cast<double>(rebuildCalls);
+        }
+        out.steps += stepCalls;
+        out.teleports += moveCalls;
+        out.rebuilds += rebuildCalls;
+        ++out.frames;
+    };
+    game::playShot(*e, bench::referenceShot(*e, stage), opt);
+    bench::timeBox2d(true);
+    return true;
+}
+
 void BM_StageStep(benchmark::State& state, std::string stage) {
     bench::quietBox2dClock(true);
-    const double wrapperCost = bench::box2dWrapperCost();
     const double spanCost = bench::box2dSpanCost();
-    double engineSum = 0.0, box2dSum = 0.0, teleportSum = 0.0, rebuildSum = 0.0;
-    std::uint64_t steps = 0;
+    Play sum;
+    bool engineFirst = true;
     for (auto _ : state) {
-        auto e = bench::bootedEngine();
-        if (!e || !bench::enterScene(*e, stage)) {
+        // The two plays of the shot, the one timed whole first in every
+        // other iteration.
+        Play whole, parts;
+        const bool loaded = engineFirst ? playTimed(stage, true, spanCost, whole) && playTimed(stage, false, spanCost, parts)
+                                        : playTimed(stage, false, spanCost, parts) && playTimed(stage, true, spanCost, whole);
+        engineFirst = !engineFirst;
+        if (!loaded) {
             state.SkipWithError(("cannot load " + stage).c_str());
             break;
         }
-        double engineTime = 0.0, box2dTime = 0.0, teleportTime = 0.0, rebuildTime = 0.0;
-        std::uint64_t n = 0;
-        bench::FlightFrames flight;
-        game::SimulationOptions opt;
-        opt.frameRate = 1.0f / engine::kFixedStep;
-        opt.watchSteps = false;  // as the game runs: no observer between the steps
-        opt.runFrame = [&](engine::Engine& eng, float dt) {
-            flight.before(eng);
-            const double b0 = bench::box2dSeconds(), m0 = bench::box2dTeleportSeconds();
-            const double r0 = bench::box2dRebuildSeconds();
-            const std::uint64_t s0 = bench::box2dSteps(), c0 = bench::box2dTeleports();
-            const std::uint64_t q0 = bench::box2dRebuilds();
-            const double t0 = bench::nowSeconds();
-            eng.frame(dt);
-            const double t1 = bench::nowSeconds();
-            if (!flight.after(eng)) return;
-            const auto stepCalls = static_cast<double>(bench::box2dSteps() - s0);
-            const auto moveCalls = static_cast<double>(bench::box2dTeleports() - c0);
-            const auto rebuildCalls = static_cast<double>(bench::box2dRebuilds() - q0);
-            engineTime += t1 - t0 - spanCost - wrapperCost * (stepCalls + moveCalls + rebuildCalls);
-            box2dTime += bench::box2dSeconds() - b0 - spanCost * stepCalls;
-            teleportTime += bench::box2dTeleportSeconds() - m0 - spanCost * moveCalls;
-            rebuildTime += bench::box2dRebuildSeconds() - r0 - spanCost * rebuildCalls;
-            ++n;
-        };
-        game::playShot(*e, bench::referenceShot(*e, stage), opt);
-        if (n == 0) {
+        if (whole.frames == 0) {
             state.SkipWithError(("the reference shot of " + stage + " did not launch").c_str());
             break;
         }
-        state.SetIterationTime(engineTime / static_cast<double>(n));
-        engineSum += engineTime;
-        box2dSum += box2dTime;
-        teleportSum += teleportTime;
-        rebuildSum += rebuildTime;
-        steps += n;
+        // The physics does not depend on the clock: the two plays are one run.
+        if (whole.frames != parts.frames || whole.steps != parts.steps || whole.teleports != parts.teleports ||
+            whole.rebuilds != parts.rebuilds) {
+            state.SkipWithError(("the two plays of " + stage + "'s reference shot differ").c_str());
+            break;
+        }
+        state.SetIterationTime(whole.engine / static_cast<double>(whole.frames));
+        sum.engine += whole.engine;
+        sum.box2d += parts.box2d;
+        sum.teleport += parts.teleport;
+        sum.rebuild += parts.rebuild;
+        sum.frames += whole.frames;
     }
     bench::quietBox2dClock(false);
     game::resetStatics();
-    if (steps == 0) return;
-    state.counters["engine_us"] = engineSum / static_cast<double>(steps) * 1e6;
-    state.counters["box2d_us"] = box2dSum / static_cast<double>(steps) * 1e6;
-    state.counters["teleport_us"] = teleportSum / static_cast<double>(steps) * 1e6;
-    state.counters["rebuild_us"] = rebuildSum / static_cast<double>(steps) * 1e6;
-    state.counters["ratio"] = box2dSum > 0.0 ? engineSum / (box2dSum + teleportSum + rebuildSum) : 0.0;
-    state.counters["step_ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
-    state.counters["clock_ns"] = wrapperCost * 1e9;
+    if (sum.frames == 0) return;
+    const auto steps = static_cast<double>(sum.frames);
+    state.counters["engine_us"] = sum.engine / steps * 1e6;
+    state.counters["box2d_us"] = sum.box2d / steps * 1e6;
+    state.counters["teleport_us"] = sum.teleport / steps * 1e6;
+    state.counters["rebuild_us"] = sum.rebuild / steps * 1e6;
+    state.counters["ratio"] = sum.box2d > 0.0 ? sum.engine / (sum.box2d + sum.teleport + sum.rebuild) : 0.0;
+    state.counters["step_ratio"] = sum.box2d > 0.0 ? sum.engine / sum.box2d : 0.0;
     state.counters["span_ns"] = spanCost * 1e9;
-    state.counters["steps"] = static_cast<double>(steps);
+    state.counters["steps"] = steps;
 }
 
 // The instrument's own check: frames that are one Box2D step and nothing
-// else, timed and corrected as BM_StageStep times a stage's frames, on a
-// small world of the size of the first stages (walls, panels, a bouncing
-// ball). Its ratio should read 1.00; what it reads above is the bias the
-// clock corrections leave on the engine's side.
-void BM_ClockCheck(benchmark::State& state) {
-    bench::quietBox2dClock(true);
-    const double wrapperCost = bench::box2dWrapperCost();
-    const double spanCost = bench::box2dSpanCost();
-    double engineSum = 0.0, box2dSum = 0.0;
-    for (auto _ : state) {
-        b2World world(b2Vec2(0.0f, 0.0f));
+// else, timed as BM_StageStep times a stage's, on a small world of the size
+// of the first stages (walls, panels, a bouncing ball): played twice, once
+// timed whole, once with the step timed by its wrapper. Its ratio should
+// read 1.00; what it reads above is the bias left on the engine's side.
+struct CheckWorld {
+    b2World world{b2Vec2(0.0f, 0.0f)};
+    CheckWorld() {
         b2BodyDef wallsDef;
         b2Body* walls = world.CreateBody(&wallsDef);
         b2PolygonShape box;
@@ -140,22 +171,47 @@ void BM_ClockCheck(benchmark::State& state) {
         fixture.restitution = 0.8f;
         ball->CreateFixture(&fixture);
         ball->SetLinearVelocity(b2Vec2(7.0f, 11.0f));
-        double engineTime = 0.0;
-        for (int i = 0; i < kClockCheckSteps; ++i) {
-            const double b0 = bench::box2dSeconds();
-            const double t0 = bench::nowSeconds();
-            world.Step(engine::kFixedStep, engine::kVelocityIterations,
-                       engine::kPositionIterations);
-            const double t1 = bench::nowSeconds();
-            engineTime += t1 - t0 - spanCost - wrapperCost;
-            box2dSum += bench::box2dSeconds() - b0 - spanCost;
+    }
+};
+
+// Seconds of the check world's steps: the frames timed whole, or the steps
+// by their wrapper.
+double playCheck(bool whole, double spanCost) {
+    CheckWorld w;
+    bench::timeBox2d(!whole);
+    double sum = 0.0;
+    for (int i = 0; i < kClockCheckSteps; ++i) {
+        const double b0 = bench::box2dSeconds();
+        const double t0 = whole ? bench::nowSeconds() : 0.0;
+        w.world.Step(engine::kFixedStep, engine::kVelocityIterations, engine::kPositionIterations);
+        const double t1 = whole ? bench::nowSeconds() : 0.0;
+        sum += (whole ? t1 - t0 : bench::box2dSeconds() - b0) - spanCost;
+    }
+    bench::timeBox2d(true);
+    return sum;
+}
+
+void BM_ClockCheck(benchmark::State& state) {
+    bench::quietBox2dClock(true);
+    const double spanCost = bench::box2dSpanCost();
+    double engineSum = 0.0, box2dSum = 0.0;
+    bool wholeFirst = true;
+    for (auto _ : state) {
+        double whole = 0.0, parts = 0.0;
+        if (wholeFirst) {
+            whole = playCheck(true, spanCost);
+            parts = playCheck(false, spanCost);
+        } else {
+            parts = playCheck(false, spanCost);
+            whole = playCheck(true, spanCost);
         }
-        state.SetIterationTime(engineTime / kClockCheckSteps);
-        engineSum += engineTime;
+        wholeFirst = !wholeFirst;
+        state.SetIterationTime(whole / kClockCheckSteps);
+        engineSum += whole;
+        box2dSum += parts;
     }
     bench::quietBox2dClock(false);
     state.counters["ratio"] = box2dSum > 0.0 ? engineSum / box2dSum : 0.0;
-    state.counters["clock_ns"] = wrapperCost * 1e9;
     state.counters["span_ns"] = spanCost * 1e9;
 }
 

@@ -48,7 +48,7 @@ inside && /^ *}/ {
     if (rec["error_occurred"] == "true") { other[++no] = n " | failed: " rec["error_message"] }
     else if (kind == "BM_StageStep") {
         stage[++ns] = what; eus[what] = rec["engine_us"]; bus[what] = rec["box2d_us"]; tus[what] = rec["teleport_us"] + rec["rebuild_us"]
-        ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; clockNs = rec["clock_ns"]; spanNs = rec["span_ns"]
+        ratio[what] = rec["ratio"]; sratio[what] = rec["step_ratio"]; steps[what] = rec["steps"]; spanNs = rec["span_ns"]
     } else if (kind == "BM_ClockCheck") { clockCheck = rec["ratio"]
     } else if (kind == "BM_StepHeap") {
         ++nh; hSteps += rec["steps"]; hAllocSteps += rec["alloc_steps"]; hAllocs += rec["allocs"]; hFrees += rec["frees"]; hOthers += rec["other_thread_allocs"]
@@ -94,9 +94,9 @@ END {
         printf "Against b2World::Step alone: by time median %.3f, worst %s %.3f", median(trs, ns), wts, sratio[wts]
         if (ni) printf "; by instructions median %.3f, worst %s %.3f", median(irs, ni), wis, irs[wisIdx]
         print "."
-        if (clockCheck != "") printf "The clock corrections'"'"' own check: a frame that is one Box2D step alone reads %.3f (1.000 is no bias).\n", clockCheck
+        if (clockCheck != "") printf "The clock'"'"'s own check: a frame that is one Box2D step alone reads %.3f (1.000 is no bias).\n", clockCheck
         print "Instructions: each counted frame less what the pair of callgrind requests around it counts of itself (measured on an empty pair)."
-        printf "Clock reads: each wrapped Box2D call'"'"'s cost %.0f ns, taken off the engine'"'"'s side per call; an empty span measures %.0f ns, taken off each call'"'"'s own figure and once off each frame'"'"'s.\n", clockNs, spanNs
+        printf "Time: each shot played twice, the same to the bit: once with each frame timed whole and no clock read inside it, once with Box2D'"'"'s calls timed; an empty span measures %.0f ns, taken off each frame'"'"'s figure and each call'"'"'s.\n", spanNs
     }
     if (nh) {
         print ""
