@@ -78,12 +78,10 @@ SimulationResult playShot(engine::Engine& e, const Shot& shot, const SimulationO
         }
     };
     // Most runs have no other observer and no per-step callback: then the
-    // watch alone.
-    if (!opt.watchSteps && !opt.afterStep) {
-        // Unwatched: the observer there was, if any, stays.
-    } else if (!outer && !opt.afterStep) {
+    // watch alone. Unwatched with no callback, the observer there was stays.
+    if (opt.watchSteps && !outer && !opt.afterStep) {
         e.setStepObserver(watch);
-    } else {
+    } else if (opt.watchSteps || opt.afterStep) {
         e.setStepObserver([&, watch] {
             if (outer) outer();
             if (opt.watchSteps) watch();
